@@ -1,0 +1,17 @@
+// The program's entry point and the screens it runs in turn.
+#pragma once
+
+#include "app/ProgramState.h"
+#include "console/Console.h"
+
+namespace mixchart {
+
+enum class MainStep { conversionMenu, information, fixedFrequencyEntry, orderEntry, printPlotMenu, endProgram };
+
+// Runs the screens from the conversion-type menu until one answers endProgram.
+void runMainLoop(ProgramState& state, Console& console);
+
+MainStep showConversionMenu(ProgramState& state, Console& console);
+void showInformation(Console& console);
+
+}  // namespace mixchart

@@ -1,0 +1,54 @@
+// Every value the program keeps between screens. It starts all zero and empty and is never
+// reset: a field keeps its value until a screen overwrites it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mixchart {
+
+struct ProgramState {
+    // Conversion-type menu.
+    float conversionType = 0;  // as typed
+    float inSign = 0;          // Fout = inSign * Fin + loSign * Flo
+    float loSign = 0;
+    std::string modeTitle;
+
+    // Fixed-frequency dialog.
+    float fixedChoice = 0;  // 1 output fixed, 2 LO fixed, 3 input fixed; as typed
+    float outFreq = 0;
+    float loFreq = 0;
+    float inFreq = 0;
+    float fixedFreq = 0;  // copy of the frequency typed last
+    std::string fixedLabel;
+    std::string otherLabel;
+    std::string formulaText;
+    std::string fixedMode;   // "FXDOUT", "FXDLO1", "FXDLO2" or "FXDIN"
+    std::string axisName;    // "INPUT" or "OUTPUT"
+    std::string axisSymbol;  // "Fin" or "Fout"
+
+    // Spur-order dialog and print/plot data menu.
+    float minOrder = 0;
+    float maxOrder = 0;
+    float menuChoice = 0;  // also the answer at the analysis' re-run menu
+
+    // Single-frequency analysis.
+    float analysisFreq = 0;
+    float deltaLimit = 0;  // shared with the chart: half height of its Y axis
+    float outputChoice = 0;
+
+    // Chart.
+    float plotMinFreq = 0;
+    float plotMaxFreq = 0;
+    float plotCenterFreq = 0;
+    float filterCount = 0;
+    float filterCenter = 0;
+    float filterBw1 = 0;
+    float filterBw2 = 0;
+
+    // The spur product under test.
+    std::int16_t spurN = 0;
+    std::int16_t spurM = 0;
+};
+
+}  // namespace mixchart

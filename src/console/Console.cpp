@@ -1,0 +1,158 @@
+#include "console/Console.h"
+
+#include <stdexcept>
+
+#include "console/NumberEntry.h"
+#include "console/NumberFormat.h"
+#include "console/ProgramTermination.h"
+
+namespace mixchart {
+
+namespace {
+
+std::string renderItem(const PrintItem& item, std::string_view mask) {
+    return std::visit(
+        [mask](const auto& value) -> std::string {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string_view>) {
+                return std::string(value);
+            } else if (mask.empty()) {
+                return formatNumber(value);
+            } else {
+                return formatUsing(mask, value);
+            }
+        },
+        item);
+}
+
+}  // namespace
+
+void Console::clearScreen() { screen_.clear(); }
+
+void Console::locate(std::int16_t row, std::int16_t column) {
+    if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
+        throw std::logic_error("locate outside the screen");
+    }
+    screen_.setCursor(row, column);
+}
+
+Display Console::display() const { return Display{screen_, mode_, entryActive_}; }
+
+// Column 1 of the next row; on the last row of the print window the window scrolls. Row 25 lies
+// outside the window: a line break there only returns to column 1.
+void Console::lineBreak() {
+    int row = screen_.row();
+    if (row < printWindowRows) {
+        ++row;
+    } else if (row == printWindowRows) {
+        screen_.scrollPrintWindow();
+    }
+    screen_.setCursor(row, 1);
+}
+
+// Deferred wrap: a character after column 80 first moves to the next row.
+void Console::putCharacter(unsigned char code) {
+    if (screen_.column() > screenColumns) lineBreak();
+    screen_.set(screen_.row(), screen_.column(), code);
+    screen_.setCursor(screen_.row(), screen_.column() + 1);
+}
+
+void Console::writeText(std::string_view text) {
+    for (char c : text) putCharacter(static_cast<unsigned char>(c));
+}
+
+// A text longer than the room left on a line that already holds characters starts a new line.
+void Console::writeWithFit(std::string_view text) {
+    const int used = screen_.column() - 1;
+    if (used > 0 && static_cast<int>(text.size()) > screenColumns - used) lineBreak();
+    writeText(text);
+}
+
+void Console::print(const PrintStatement& statement) {
+    for (const PrintItem& item : statement.items) {
+        const std::string text = renderItem(item, statement.mask);
+        const bool masked = !statement.mask.empty() && !std::holds_alternative<std::string_view>(item);
+        if (masked) {
+            writeText(text);
+        } else {
+            writeWithFit(text);
+        }
+    }
+    if (statement.ending == Ending::lineBreak) lineBreak();
+}
+
+void Console::printLine(std::string_view text) { print({.items = {text}}); }
+
+float Console::inputNumber(std::string_view prompt, QuestionMark questionMark) {
+    for (;;) {
+        writeText(prompt);
+        if (questionMark == QuestionMark::yes) writeText("? ");
+        const std::string entry = readEntryLine();
+        lineBreak();
+        const EntryValue parsed = parseEntry(entry);
+        if (parsed.status == EntryValue::Status::number) return parsed.value;
+        lineBreak();
+        if (parsed.status == EntryValue::Status::overflow) {
+            writeText("Overflow");
+            lineBreak();
+        }
+        writeText("Redo from start");
+        lineBreak();
+    }
+}
+
+// The typed characters stand in consecutive cells, so the one before the cursor is the last.
+void Console::eraseLastEntryCharacter(std::string& entry) {
+    int row = screen_.row();
+    int column = screen_.column() - 1;
+    if (column < 1) {
+        --row;
+        column = screenColumns;
+    }
+    screen_.set(row, column, ' ');
+    screen_.setCursor(row, column);
+    entry.pop_back();
+}
+
+// Echoes and edits one entry line until Enter. Ctrl+C ends the program with "*Break*".
+std::string Console::readEntryLine() {
+    entryActive_ = true;
+    device_.waitBegins(WaitKind::entry, display());
+    std::string entry;
+    for (;;) {
+        const Key key = device_.readKey(display());
+        switch (key.kind) {
+        case Key::Kind::character:
+            if (entry.size() < maxEntryLength) {
+                entry += key.character;
+                putCharacter(static_cast<unsigned char>(key.character));
+            } else {
+                device_.beep();
+            }
+            break;
+        case Key::Kind::backspace:
+            if (!entry.empty()) eraseLastEntryCharacter(entry);
+            break;
+        case Key::Kind::escape:
+            while (!entry.empty()) eraseLastEntryCharacter(entry);
+            break;
+        case Key::Kind::enter:
+            entryActive_ = false;
+            return entry;
+        case Key::Kind::interrupt:
+            entryActive_ = false;
+            writeText("*Break*");
+            throw ProgramTermination{exitStatus::interrupted};
+        case Key::Kind::other:
+            device_.beep();
+            break;
+        }
+    }
+}
+
+void Console::waitForKey() {
+    device_.waitBegins(WaitKind::key, display());
+    device_.readKey(display());
+}
+
+}  // namespace mixchart

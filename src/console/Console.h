@@ -1,0 +1,68 @@
+// The console: the one way the screens talk to the user. Print statements, number entry, the
+// key wait, clearScreen and locate over the 80x25 text screen model, shown by a Device.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/Device.h"
+#include "console/TextScreen.h"
+
+namespace mixchart {
+
+// A text, a single-precision number or a 16-bit integer.
+using PrintItem = std::variant<std::string_view, float, std::int16_t>;
+
+enum class Ending { lineBreak, none };
+
+// One output statement: items written in order without separators, numbers in free format or,
+// with a mask, in the mask format; then the ending.
+struct PrintStatement {
+    std::vector<PrintItem> items;
+    std::string_view mask = {};
+    Ending ending = Ending::lineBreak;
+};
+
+enum class QuestionMark { no, yes };  // whether "? " follows an entry prompt
+
+inline constexpr std::size_t maxEntryLength = 255;
+
+class Console {
+public:
+    explicit Console(Device& device) : device_(device) {}
+
+    void clearScreen();
+    // Row 1..25, column 1..80; anything else is a programming error.
+    void locate(std::int16_t row, std::int16_t column);
+
+    void print(const PrintStatement& statement);
+    // A text followed by a line break (an empty text gives an empty line).
+    void printLine(std::string_view text = {});
+
+    // Shows the prompt, reads entries until one is a number and returns it.
+    float inputNumber(std::string_view prompt, QuestionMark questionMark);
+
+    // Waits for any key and discards it.
+    void waitForKey();
+
+    const TextScreen& screen() const { return screen_; }
+    Display display() const;
+
+private:
+    void writeText(std::string_view text);
+    void writeWithFit(std::string_view text);
+    void putCharacter(unsigned char code);
+    void lineBreak();
+    std::string readEntryLine();
+    void eraseLastEntryCharacter(std::string& entry);
+
+    Device& device_;
+    TextScreen screen_;
+    ScreenMode mode_ = ScreenMode::text;
+    bool entryActive_ = false;
+};
+
+}  // namespace mixchart

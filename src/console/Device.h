@@ -1,0 +1,47 @@
+// The back end that shows the console's screen and delivers keys: the terminal, or the headless
+// key script. It is given the screen as plain data and never knows what a screen means.
+#pragma once
+
+#include "console/TextScreen.h"
+
+namespace mixchart {
+
+enum class ScreenMode { text, graphics };
+
+// What a back end shows: the text cells (in graphics mode, the characters printed over the
+// raster), the mode, and whether the cursor is visible (only while an entry is being typed).
+struct Display {
+    const TextScreen& text;
+    ScreenMode mode;
+    bool cursorVisible;
+};
+
+enum class WaitKind { entry, key };
+
+struct Key {
+    enum class Kind { character, enter, backspace, escape, interrupt, other };
+    Kind kind = Kind::other;
+    char character = 0;  // for Kind::character: a printable ASCII character, 0x20 to 0x7E
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // The program begins to wait for an entry or a key; the screen is complete.
+    virtual void waitBegins(WaitKind kind, const Display& display) = 0;
+
+    // The next key, after the display (with any echo) has been shown. Throws ProgramTermination
+    // when no key can come any more: the key script has ended, or a terminating signal arrived.
+    virtual Key readKey(const Display& display) = 0;
+
+    virtual void beep() = 0;
+    virtual void pause(int milliseconds) = 0;
+    virtual void discardTypeahead() = 0;
+
+    // The program ends with this status; the last screen is as given. The back end restores
+    // whatever it changed (terminal modes) here.
+    virtual void programEnds(int status, const Display& display) = 0;
+};
+
+}  // namespace mixchart

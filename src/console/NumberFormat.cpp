@@ -1,0 +1,273 @@
+#include "console/NumberFormat.h"
+
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace mixchart {
+namespace {
+
+// Significant digits of the exact decimal expansion that all rounding starts from.
+constexpr int expansionDigits = 16;
+// Significant digits of the free format.
+constexpr int freeFormatDigits = 7;
+// How far the mask format may outgrow its field before it switches to exponent form.
+constexpr int maxPlainOverflow = 4;
+
+// A non-negative magnitude in decimal: digits[0..count) with digits[0] worth 10^lead.
+// count == 0 is zero. Digits past count are zeros.
+struct Decimal {
+    std::array<char, expansionDigits> digits{};
+    int count = 0;
+    int lead = 0;
+
+    // The digit worth 10^power.
+    char digitAt(int power) const
+    {
+        const int index = lead - power;
+        return index >= 0 && index < count ? digits[index] : '0';
+    }
+
+    void dropTrailingZeros()
+    {
+        while (count > 0 && digits[count - 1] == '0') --count;
+    }
+
+    // Keeps `keep` significant digits; the first dropped digit rounds up from 5, with carries.
+    // keep <= 0 keeps nothing above the leading digit, which may still round up to 10^(lead+1).
+    void roundToDigits(int keep)
+    {
+        if (keep >= count) return;
+        if (keep < 0) {
+            count = 0;
+            return;
+        }
+        const bool up = digits[keep] >= '5';
+        count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9') --i;
+            if (i < 0) {  // all nines (or nothing kept): the next power of ten
+                digits[0] = '1';
+                count = 1;
+                ++lead;
+            } else {
+                ++digits[i];
+                count = i + 1;
+            }
+        }
+        dropTrailingZeros();
+    }
+
+    // Keeps the digits worth 10^lowest and more.
+    void roundToPower(int lowest) { roundToDigits(lead - lowest + 1); }
+};
+
+// Infinities show as the largest single of their sign, NaN as the positive one, so that no
+// non-finite value reaches the screen as text.
+float substituteNonFinite(float value)
+{
+    if (std::isnan(value)) return FLT_MAX;
+    if (std::isinf(value)) return value < 0 ? -FLT_MAX : FLT_MAX;
+    return value;
+}
+
+// |value| written with 16 significant digits of its exact value.
+Decimal expand(float value)
+{
+    Decimal d;
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (magnitude == 0.0) return d;
+
+    // "d.ddddddddddddddde+XX"
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                      expansionDigits - 1);
+    d.digits[0] = text[0];
+    for (int i = 1; i < expansionDigits; ++i) d.digits[i] = text[i + 1];
+    d.count = expansionDigits;
+    const char* exponent = text + expansionDigits + 2;  // past "e"
+    const bool negativeExponent = *exponent == '-';
+    std::from_chars(exponent + 1, result.ptr, d.lead);
+    if (negativeExponent) d.lead = -d.lead;
+    d.dropTrailingZeros();
+    return d;
+}
+
+Decimal expand(int value)
+{
+    Decimal d;
+    char text[8];
+    const auto result = std::to_chars(text, text + sizeof text, std::abs(value));
+    const int length = static_cast<int>(result.ptr - text);
+    if (length == 1 && text[0] == '0') return d;
+    for (int i = 0; i < length; ++i) d.digits[i] = text[i];
+    d.count = length;
+    d.lead = length - 1;
+    d.dropTrailingZeros();
+    return d;
+}
+
+// "E+07", "E-12": at least two exponent digits.
+char* writeExponent(char* out, int exponent)
+{
+    *out++ = 'E';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) *out++ = '0';
+    return std::to_chars(out, out + 4, magnitude).ptr;
+}
+
+std::string freeFormat(const Decimal& magnitude, bool negative)
+{
+    char text[24];  // longest: "-1.234568E+38 "
+    char* out = text;
+    *out++ = negative ? '-' : ' ';
+
+    Decimal d = magnitude;
+    d.roundToDigits(freeFormatDigits);
+    if (d.count == 0) {
+        *out++ = '0';
+    } else {
+        const int n = d.count;
+        const int intDigits = d.lead + 1;   // e + n, e being the power of the last digit
+        const int lastPower = d.lead - n + 1;
+        if (intDigits <= freeFormatDigits && lastPower >= -freeFormatDigits) {
+            if (intDigits <= 0) {
+                *out++ = '.';
+                for (int i = 0; i < -intDigits; ++i) *out++ = '0';
+                for (int i = 0; i < n; ++i) *out++ = d.digits[i];
+            } else {
+                for (int i = 0; i < intDigits; ++i) *out++ = i < n ? d.digits[i] : '0';
+                if (n > intDigits) {
+                    *out++ = '.';
+                    for (int i = intDigits; i < n; ++i) *out++ = d.digits[i];
+                }
+            }
+        } else {
+            *out++ = d.digits[0];
+            if (n > 1) {
+                *out++ = '.';
+                for (int i = 1; i < n; ++i) *out++ = d.digits[i];
+            }
+            out = writeExponent(out, d.lead);
+        }
+    }
+    *out++ = ' ';
+    return std::string(text, out);
+}
+
+// The parts of a mask [+]#...#[.#...#].
+struct Mask {
+    bool plus = false;
+    bool point = false;
+    int places = 0;     // L: "#" before the point, plus one for a leading "+"
+    int decimals = 0;   // P: "#" after the point
+};
+
+Mask parseMask(std::string_view text)
+{
+    Mask mask;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '+') {
+        mask.plus = true;
+        ++mask.places;
+        ++i;
+    }
+    for (; i < text.size() && text[i] == '#'; ++i) ++mask.places;
+    if (i < text.size() && text[i] == '.') {
+        mask.point = true;
+        for (++i; i < text.size() && text[i] == '#'; ++i) ++mask.decimals;
+    }
+    return mask;
+}
+
+std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool negative)
+{
+    const Mask mask = parseMask(maskText);
+    const int places = mask.places;
+    const int decimals = mask.decimals;
+    const char sign = negative ? '-' : mask.plus ? '+' : '\0';
+    const int pointWidth = mask.point ? decimals + 1 : 0;
+
+    Decimal rounded = magnitude;
+    rounded.roundToPower(-decimals);
+    const int intDigits = rounded.count > 0 && rounded.lead >= 0 ? rounded.lead + 1 : 0;
+    const int need = intDigits + (sign ? 1 : 0);
+
+    std::string out;
+    auto writeDigitsAndPoint = [&] {
+        for (int power = intDigits - 1; power >= 0; --power) out += rounded.digitAt(power);
+        if (mask.point) {
+            out += '.';
+            for (int power = -1; power >= -decimals; --power) out += rounded.digitAt(power);
+        }
+    };
+
+    if (need <= places) {
+        // The sign stands just before the first digit; "0" leads when there is room for it.
+        const bool leadingZero = intDigits == 0 && need < places;
+        out.reserve(static_cast<std::size_t>(places + pointWidth));
+        out.append(static_cast<std::size_t>(places - need - (leadingZero ? 1 : 0)), ' ');
+        if (sign) out += sign;
+        if (leadingZero) out += '0';
+        writeDigitsAndPoint();
+    } else if (need - places <= maxPlainOverflow) {
+        out.reserve(static_cast<std::size_t>(1 + need + pointWidth));
+        out += '%';
+        if (sign) out += sign;
+        writeDigitsAndPoint();
+    } else {
+        // "%", a sign position, one digit fewer than the field before the point, the decimals, exponent.
+        int mantissaInt = places > 1 ? places - 1 : 0;
+        if (mantissaInt + decimals == 0) mantissaInt = 1;  // at least one significant digit
+        Decimal m = magnitude;
+        m.roundToDigits(mantissaInt + decimals);
+        const int exponent = m.lead - (mantissaInt - 1);
+
+        out.reserve(static_cast<std::size_t>(2 + mantissaInt + pointWidth + 5));
+        out += '%';
+        out += sign ? sign : ' ';
+        for (int i = 0; i < mantissaInt; ++i) out += m.digitAt(m.lead - i);
+        if (mask.point) {
+            out += '.';
+            for (int i = mantissaInt; i < mantissaInt + decimals; ++i) out += m.digitAt(m.lead - i);
+        }
+        char text[8];
+        out.append(text, writeExponent(text, exponent));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string formatNumber(float value)
+{
+    value = substituteNonFinite(value);
+    return freeFormat(expand(value), value < 0);
+}
+
+std::string formatNumber(std::int16_t value)
+{
+    char text[8];  // "-32768 "
+    char* out = text;
+    *out++ = value < 0 ? '-' : ' ';
+    out = std::to_chars(out, text + sizeof text, std::abs(static_cast<int>(value))).ptr;
+    *out++ = ' ';
+    return std::string(text, out);
+}
+
+std::string formatUsing(std::string_view mask, float value)
+{
+    value = substituteNonFinite(value);
+    return maskFormat(mask, expand(value), value < 0);
+}
+
+std::string formatUsing(std::string_view mask, std::int16_t value)
+{
+    return maskFormat(mask, expand(static_cast<int>(value)), value < 0);
+}
+
+}  // namespace mixchart

@@ -1,0 +1,20 @@
+// How the program ends from deep inside a screen: the console throws this when the run must stop
+// (a break typed in an entry, a printer fault, the key script running out, a terminating signal)
+// and main catches it, lets the back end restore the display and exits with the status.
+#pragma once
+
+namespace mixchart {
+
+namespace exitStatus {
+inline constexpr int normal = 0;        // after "EXIT PROGRAM"
+inline constexpr int printerFault = 1;
+inline constexpr int usage = 2;         // usage or start-up error
+inline constexpr int keysExhausted = 3; // headless key script ended while the program waited
+inline constexpr int interrupted = 130; // after "*Break*"
+}  // namespace exitStatus
+
+struct ProgramTermination {
+    int status;
+};
+
+}  // namespace mixchart

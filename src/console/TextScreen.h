@@ -1,0 +1,47 @@
+// The 80x25 character screen as plain data: cells holding code page 437 byte codes and the
+// cursor. The rules for printing (wrap, scrolling, the fit rule) live in Console; this is only
+// the model that the back ends show and the tests read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace mixchart {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+inline constexpr int printWindowRows = 24;  // rows 1 to 24 scroll; row 25 lies outside
+
+class TextScreen {
+public:
+    TextScreen() { clear(); }
+
+    // Every cell blank, cursor at row 1, column 1.
+    void clear();
+
+    // Row 1..25, column 1..81 (81: one past the last column after a write in column 80).
+    int row() const { return row_; }
+    int column() const { return column_; }
+    void setCursor(int row, int column);
+
+    unsigned char at(int row, int column) const { return cells_[index(row, column)]; }
+    void set(int row, int column, unsigned char code) { cells_[index(row, column)] = code; }
+
+    // Rows 1 to 24 move up by one, row 24 becomes blank, row 25 is untouched.
+    void scrollPrintWindow();
+
+    // One row as its byte codes, trailing spaces removed.
+    std::string rowText(int row) const;
+
+    bool operator==(const TextScreen&) const = default;
+
+private:
+    static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+
+    std::array<unsigned char, screenRows * screenColumns> cells_{};
+    int row_ = 1;
+    int column_ = 1;
+};
+
+}  // namespace mixchart

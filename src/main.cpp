@@ -1,0 +1,102 @@
+// mixchart: parses the options, picks the back end and runs the program.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainLoop.h"
+#include "app/Options.h"
+#include "console/Console.h"
+#include "console/ProgramTermination.h"
+#include "platform/HeadlessDevice.h"
+#include "platform/TerminalDevice.h"
+
+namespace {
+
+using namespace mixchart;
+
+bool readAll(std::FILE* file, std::string& out) {
+    char buffer[65536];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, count);
+    return !std::ferror(file);
+}
+
+// The key script's bytes, or an error text.
+bool readKeyScript(const std::string& path, std::string& keys, std::string& error) {
+    if (path == "-") {
+        if (readAll(stdin, keys)) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool ok = readAll(file, keys);
+    if (!ok) error = std::strerror(errno);
+    std::fclose(file);
+    return ok;
+}
+
+int startupError(const std::string& message) {
+    std::fprintf(stderr, "mixchart: %s\n", message.c_str());
+    return exitStatus::usage;
+}
+
+std::unique_ptr<Device> makeDevice(const Options& options, std::string& error) {
+    if (options.keysPath) {
+        std::string keys;
+        if (!readKeyScript(*options.keysPath, keys, error)) {
+            error = "cannot read key script " + *options.keysPath + ": " + error;
+            return nullptr;
+        }
+        return std::make_unique<HeadlessDevice>(std::move(keys), stdout, stderr);
+    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "standard input and output must be a terminal (or use --keys FILE)";
+        return nullptr;
+    }
+    return std::make_unique<TerminalDevice>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const ParsedOptions parsed = parseOptions(arguments);
+    if (!parsed.options) {
+        std::fprintf(stderr, "mixchart: %s\n%.*s", parsed.error.c_str(), static_cast<int>(usageText.size()),
+                     usageText.data());
+        return exitStatus::usage;
+    }
+    const Options& options = *parsed.options;
+    if (options.help) {
+        std::fwrite(usageText.data(), 1, usageText.size(), stdout);
+        return exitStatus::normal;
+    }
+    if (options.version) {
+        std::puts("mixchart " MIXCHART_VERSION);
+        return exitStatus::normal;
+    }
+
+    std::string error;
+    std::unique_ptr<Device> device = makeDevice(options, error);
+    if (!device) return startupError(error);
+
+    Console console(*device);
+    ProgramState state;
+    int status = exitStatus::normal;
+    try {
+        runMainLoop(state, console);
+    } catch (const ProgramTermination& termination) {
+        status = termination.status;
+    }
+    device->programEnds(status, console.display());
+    return status;
+}

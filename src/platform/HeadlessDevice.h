@@ -1,0 +1,38 @@
+// The headless back end: keys come from the bytes of a key script, and a snapshot of the screen
+// goes to an output stream each time the program begins to wait and when it ends.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "console/Device.h"
+
+namespace mixchart {
+
+class HeadlessDevice final : public Device {
+public:
+    // `keys` is the whole key script; snapshots go to `out`, the note about an ended script to
+    // `err`.
+    HeadlessDevice(std::string keys, std::FILE* out, std::FILE* err);
+
+    void waitBegins(WaitKind kind, const Display& display) override;
+    Key readKey(const Display& display) override;
+    void beep() override {}
+    void pause(int) override {}
+    void discardTypeahead() override {}
+    void programEnds(int status, const Display& display) override;
+
+private:
+    void snapshot(const Display& display, const std::string& event);
+
+    std::string keys_;
+    std::size_t next_ = 0;
+    std::FILE* out_;
+    std::FILE* err_;
+    int snapshots_ = 0;
+};
+
+// The key a script byte stands for (CR LF is folded into one Enter by the reader).
+Key keyForScriptByte(unsigned char byte);
+
+}  // namespace mixchart

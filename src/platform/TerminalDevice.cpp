@@ -1,0 +1,255 @@
+#include "platform/TerminalDevice.h"
+
+#include "console/ProgramTermination.h"
+#include "platform/Cp437.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstddef>
+#include <csignal>
+#include <cstdio>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include <langinfo.h>
+#include <signal.h>
+#include <wchar.h>
+
+// The wide-character interface of ncursesw, and real functions in place of its macros (which
+// would otherwise capture names such as clear() and erase()).
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+namespace mixchart {
+
+namespace {
+
+constexpr int keyPollMilliseconds = 100;  // how often a wait for a key looks for a signal
+constexpr int escapeDelayMilliseconds = 25;
+
+// The signals that end the program. Their handlers only note the signal; the wait for a key
+// sees it, restores the terminal and lets the signal end the process.
+constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+volatile std::sig_atomic_t pendingSignal = 0;
+struct sigaction previousActions[std::size(terminatingSignals)];
+bool handlersInstalled = false;
+
+void noteSignal(int signal) { pendingSignal = signal; }
+
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(terminatingSignals); ++i) {
+        sigaction(terminatingSignals[i], nullptr, &previousActions[i]);
+        // A signal ignored by whoever started the program (nohup, a background job) stays so.
+        if (previousActions[i].sa_handler != SIG_IGN) sigaction(terminatingSignals[i], &action, nullptr);
+    }
+    handlersInstalled = true;
+}
+
+void restoreSignalHandlers() {
+    if (!handlersInstalled) return;
+    for (std::size_t i = 0; i < std::size(terminatingSignals); ++i) {
+        sigaction(terminatingSignals[i], &previousActions[i], nullptr);
+    }
+    handlersInstalled = false;
+}
+
+bool isUtf8Codeset(const char* codeset) {
+    std::string name;
+    for (const char* p = codeset; p && *p; ++p) {
+        if (*p != '-' && *p != '_') name.push_back(static_cast<char>(*p | 0x20));
+    }
+    return name == "utf8";
+}
+
+// The plain ASCII character that stands for a glyph the terminal cannot show.
+wchar_t asciiStandIn(char32_t glyph) {
+    switch (glyph) {
+    case 0x00A0: return L' ';  // no-break space
+    case 0x2500:               // ─
+    case 0x2550: return L'-';  // ═
+    case 0x2502:               // │
+    case 0x2551: return L'|';  // ║
+    case 0x2800: return L' ';  // braille without dots
+    default: break;
+    }
+    if (glyph >= 0x2500 && glyph <= 0x257F) return L'+';  // corners, tees and crossings
+    if ((glyph >= 0x2580 && glyph <= 0x259F) || glyph == 0x25A0) return L'#';  // blocks, shades
+    if (glyph > 0x2800 && glyph <= 0x28FF) return L'*';  // braille with dots
+    return L'?';
+}
+
+Key keyOfCharacter(wint_t input) {
+    switch (input) {
+    case 10:
+    case 13: return Key{Key::Kind::enter};
+    case 8:
+    case 127: return Key{Key::Kind::backspace};
+    case 27: return Key{Key::Kind::escape};
+    case 3: return Key{Key::Kind::interrupt};
+    default: break;
+    }
+    if (input >= 0x20 && input <= 0x7E) return Key{Key::Kind::character, static_cast<char>(input)};
+    return Key{Key::Kind::other};
+}
+
+Key keyOfFunctionKey(wint_t input) {
+    switch (input) {
+    case KEY_ENTER: return Key{Key::Kind::enter};
+    case KEY_BACKSPACE: return Key{Key::Kind::backspace};
+    default: return Key{Key::Kind::other};
+    }
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice() {
+    std::setlocale(LC_ALL, "");
+    utf8_ = isUtf8Codeset(nl_langinfo(CODESET));
+
+    installSignalHandlers();
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        restoreSignalHandlers();
+        throw std::runtime_error("cannot use this terminal (is TERM set?)");
+    }
+    set_term(screen_);
+    active_ = true;
+
+    raw();     // Ctrl+C arrives as a key, not as a signal
+    noecho();  // the console echoes what it takes
+    nonl();
+    keypad(stdscr, TRUE);
+    // Keypad Enter in application mode, which some terminal descriptions do not list.
+    if (key_defined("\033OM") == 0) define_key("\033OM", KEY_ENTER);
+    set_escdelay(escapeDelayMilliseconds);  // a lone Escape is delivered promptly
+    wtimeout(stdscr, keyPollMilliseconds);
+}
+
+TerminalDevice::~TerminalDevice() { restoreTerminal(); }
+
+void TerminalDevice::waitBegins(WaitKind /*kind*/, const Display& display) { show(display); }
+
+Key TerminalDevice::readKey(const Display& display) {
+    if (!active_) throw std::logic_error("key read after the program ended");
+    show(display);
+    for (;;) {
+        endIfSignalled();
+        wint_t input = 0;
+        const int result = wget_wch(stdscr, &input);
+        if (result == ERR) continue;  // the poll timed out, or a signal interrupted it
+        if (result != KEY_CODE_YES) return keyOfCharacter(input);
+        if (input != KEY_RESIZE) return keyOfFunctionKey(input);
+        // The terminal's contents after a resize are not known: repaint all of it.
+        clearok(curscr, TRUE);
+        show(display);
+    }
+}
+
+void TerminalDevice::beep() {
+    if (active_) ::beep();
+}
+
+void TerminalDevice::pause(int milliseconds) {
+    if (active_) wrefresh(stdscr);
+    napms(milliseconds);
+    endIfSignalled();
+}
+
+void TerminalDevice::discardTypeahead() {
+    if (active_) flushinp();
+}
+
+void TerminalDevice::programEnds(int /*status*/, const Display& display) {
+    if (ended_) return;
+    ended_ = true;
+    restoreTerminal();
+
+    std::string rows[screenRows];
+    int shownRows = 0;
+    for (int row = 1; row <= screenRows; ++row) {
+        std::string& text = rows[row - 1];
+        for (int column = 1; column <= screenColumns; ++column) {
+            appendUtf8(text, static_cast<char32_t>(shownChar(cellGlyph(display, row, column))));
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (!text.empty()) shownRows = row;
+    }
+    for (int row = 1; row <= shownRows; ++row) {
+        std::fputs(rows[row - 1].c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+void TerminalDevice::show(const Display& display) {
+    if (!active_) return;
+    // Everything is drawn into the window afresh; the refresh sends only the differences.
+    werase(stdscr);
+    if (LINES < screenRows || COLS < screenColumns) {
+        const std::string request = "Please enlarge the terminal to at least 80x25 (now " +
+                                    std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
+        mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
+        curs_set(0);
+    } else {
+        for (int row = 1; row <= screenRows; ++row) {
+            for (int column = 1; column <= screenColumns; ++column) {
+                const wchar_t text[] = {shownChar(cellGlyph(display, row, column)), L'\0'};
+                cchar_t cell;
+                setcchar(&cell, text, A_NORMAL, 0, nullptr);
+                // The bottom-right cell reports an error (no room to advance) but is written.
+                mvwadd_wch(stdscr, row - 1, column - 1, &cell);
+            }
+        }
+        if (display.cursorVisible) {
+            // Column 81 (after a write in column 80) is shown on column 80.
+            const int row = std::clamp(display.text.row(), 1, screenRows);
+            const int column = std::clamp(display.text.column(), 1, screenColumns);
+            wmove(stdscr, row - 1, column - 1);
+            curs_set(1);
+        } else {
+            curs_set(0);
+        }
+    }
+    wrefresh(stdscr);
+}
+
+char32_t TerminalDevice::cellGlyph(const Display& display, int row, int column) const {
+    // Both modes show the cell's character.
+    return cp437ToUnicode(display.text.at(row, column));
+}
+
+wchar_t TerminalDevice::shownChar(char32_t glyph) const {
+    if (glyph >= 0x20 && glyph <= 0x7E) return static_cast<wchar_t>(glyph);
+    // A glyph that the terminal would not show in exactly one column would shift the row.
+    if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) return static_cast<wchar_t>(glyph);
+    return asciiStandIn(glyph);
+}
+
+void TerminalDevice::restoreTerminal() {
+    if (active_) {
+        curs_set(1);
+        endwin();  // echo, line mode and the cursor back; the alternate screen left
+        active_ = false;
+    }
+    restoreSignalHandlers();
+}
+
+void TerminalDevice::endIfSignalled() {
+    const int signal = pendingSignal;
+    if (signal == 0) return;
+    restoreTerminal();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    std::raise(signal);
+    // Only a blocked signal comes back here; the run ends all the same.
+    throw ProgramTermination{128 + signal};
+}
+
+}  // namespace mixchart

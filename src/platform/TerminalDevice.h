@@ -1,0 +1,50 @@
+// The interactive back end: shows the 80x25 screen at the top-left of the terminal through
+// ncursesw and reads the keyboard raw. Terminal modes are restored on every way out: the
+// program's end, an exception unwinding past it, SIGTERM, SIGHUP and SIGINT.
+#pragma once
+
+#include "console/Device.h"
+
+struct screen;  // the curses SCREEN, declared here so that callers need no curses header
+
+namespace mixchart {
+
+class TerminalDevice final : public Device {
+public:
+    // Takes over the terminal. Throws std::runtime_error when it cannot be set up.
+    TerminalDevice();
+    ~TerminalDevice() override;
+
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    void waitBegins(WaitKind kind, const Display& display) override;
+    // A terminating signal restores the terminal and ends the process by that signal.
+    Key readKey(const Display& display) override;
+    void beep() override;
+    void pause(int milliseconds) override;
+    void discardTypeahead() override;
+    // Restores the terminal, then writes the last screen's rows to standard output so that it
+    // stays visible in the terminal. Only the first call has an effect.
+    void programEnds(int status, const Display& display) override;
+
+private:
+    // Draws the display into the terminal, sending only what changed; or, when the terminal
+    // is smaller than 80x25, the request to enlarge it.
+    void show(const Display& display);
+
+    // The character that stands for cell (row, column): its code page 437 glyph.
+    char32_t cellGlyph(const Display& display, int row, int column) const;
+    // That glyph as the terminal can show it in one column: itself, or an ASCII stand-in.
+    wchar_t shownChar(char32_t glyph) const;
+
+    void restoreTerminal();
+    void endIfSignalled();
+
+    bool utf8_ = false;     // the locale's codeset is UTF-8
+    bool active_ = false;   // curses owns the terminal
+    bool ended_ = false;    // programEnds has run
+    ::screen* screen_ = nullptr;
+};
+
+}  // namespace mixchart

@@ -1,0 +1,37 @@
+// Runs the mixchart executable headless on a key script and reads back its snapshots.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace mixchart::testing {
+
+struct Snapshot {
+    int number = 0;
+    std::string mode;   // "text" or "graphics"
+    std::string event;  // "entry", "key" or "exit <status>"
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    std::array<std::string, 25> rows;  // rows[0] is screen row 1
+};
+
+struct HeadlessRun {
+    int status = -1;
+    std::string output;  // standard output, byte for byte
+    std::string errors;  // standard error
+    std::vector<Snapshot> snapshots;
+};
+
+// Starts mixchart with `--keys FILE` (FILE holding `keys`) and any further arguments.
+HeadlessRun runHeadless(const std::string& keys, const std::vector<std::string>& arguments = {});
+
+// Runs mixchart with the given arguments only (no key script).
+HeadlessRun runProgram(const std::vector<std::string>& arguments, const std::string& input = {});
+
+std::vector<Snapshot> parseSnapshots(const std::string& output);
+
+// The 25 rows of a screen given as its non-empty leading rows.
+std::array<std::string, 25> screenRowsOf(const std::vector<std::string>& leadingRows);
+
+}  // namespace mixchart::testing

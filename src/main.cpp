@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,12 @@ std::unique_ptr<Device> makeDevice(const Options& options, std::string& error) {
         error = "standard input and output must be a terminal (or use --keys FILE)";
         return nullptr;
     }
-    return std::make_unique<TerminalDevice>();
+    try {
+        return std::make_unique<TerminalDevice>();
+    } catch (const std::runtime_error& failure) {
+        error = failure.what();
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Device> device = makeDevice(options, error);
     if (!device) return startupError(error);
 
-    Console console(*device);
+    Console console(*device, options.printerPath);
     ProgramState state;
     int status = exitStatus::normal;
     try {

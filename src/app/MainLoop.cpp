@@ -2,14 +2,6 @@
 
 namespace mixchart {
 
-namespace {
-
-// Stub for the mixer description (fixed frequency, orders, print/plot data menu), which is not
-// built yet: the program goes back to the conversion-type menu.
-MainStep mixerDescriptionStub() { return MainStep::conversionMenu; }
-
-}  // namespace
-
 void runMainLoop(ProgramState& state, Console& console) {
     MainStep step = MainStep::conversionMenu;
     while (step != MainStep::endProgram) {
@@ -20,8 +12,14 @@ void runMainLoop(ProgramState& state, Console& console) {
             step = MainStep::conversionMenu;
             break;
         case MainStep::fixedFrequencyEntry:
+            runFixedFrequencyEntry(state, console);
+            step = MainStep::orderEntry;
+            break;
         case MainStep::orderEntry:
-        case MainStep::printPlotMenu: step = mixerDescriptionStub(); break;
+            runOrderEntry(state, console);
+            step = MainStep::printPlotMenu;
+            break;
+        case MainStep::printPlotMenu: step = showPrintPlotMenu(state, console); break;
         case MainStep::endProgram: break;
         }
     }

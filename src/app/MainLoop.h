@@ -13,5 +13,8 @@ void runMainLoop(ProgramState& state, Console& console);
 
 MainStep showConversionMenu(ProgramState& state, Console& console);
 void showInformation(Console& console);
+void runFixedFrequencyEntry(ProgramState& state, Console& console);
+void runOrderEntry(ProgramState& state, Console& console);
+MainStep showPrintPlotMenu(ProgramState& state, Console& console);
 
 }  // namespace mixchart

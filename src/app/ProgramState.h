@@ -49,6 +49,11 @@ struct ProgramState {
     // The spur product under test.
     std::int16_t spurN = 0;
     std::int16_t spurM = 0;
+
+    // Spur table: the pair under test at analysisFreq.
+    float spurOffset = 0;    // the product's frequency minus analysisFreq
+    float crossingFreq = 0;  // axis frequency at which spurOffset would be zero; 0 if it never varies
+    float spurFreq = 0;      // analysisFreq + spurOffset
 };
 
 }  // namespace mixchart

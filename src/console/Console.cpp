@@ -10,19 +10,30 @@ namespace mixchart {
 
 namespace {
 
-std::string renderItem(const PrintItem& item, std::string_view mask) {
+struct RenderedItem {
+    std::string text;
+    bool masked;  // masked numbers are written without the fit check
+};
+
+RenderedItem renderItem(const PrintItem& item, std::string_view mask) {
     return std::visit(
-        [mask](const auto& value) -> std::string {
+        [mask](const auto& value) -> RenderedItem {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, std::string_view>) {
-                return std::string(value);
+                return {std::string(value), false};
             } else if (mask.empty()) {
-                return formatNumber(value);
+                return {formatNumber(value), false};
             } else {
-                return formatUsing(mask, value);
+                return {formatUsing(mask, value), true};
             }
         },
         item);
+}
+
+// Fit rule: an item longer than the room left on a line that already holds characters starts a
+// new line.
+bool startsNewLine(const RenderedItem& item, int used, int width) {
+    return !item.masked && used > 0 && static_cast<int>(item.text.size()) > width - used;
 }
 
 }  // namespace
@@ -61,24 +72,44 @@ void Console::writeText(std::string_view text) {
     for (char c : text) putCharacter(static_cast<unsigned char>(c));
 }
 
-// A text longer than the room left on a line that already holds characters starts a new line.
-void Console::writeWithFit(std::string_view text) {
-    const int used = screen_.column() - 1;
-    if (used > 0 && static_cast<int>(text.size()) > screenColumns - used) lineBreak();
-    writeText(text);
-}
-
 void Console::print(const PrintStatement& statement) {
+    if (statement.destination == Destination::printer) {
+        printToPrinter(statement);
+        return;
+    }
     for (const PrintItem& item : statement.items) {
-        const std::string text = renderItem(item, statement.mask);
-        const bool masked = !statement.mask.empty() && !std::holds_alternative<std::string_view>(item);
-        if (masked) {
-            writeText(text);
-        } else {
-            writeWithFit(text);
-        }
+        const RenderedItem rendered = renderItem(item, statement.mask);
+        if (startsNewLine(rendered, screen_.column() - 1, screenColumns)) lineBreak();
+        writeText(rendered.text);
     }
     if (statement.ending == Ending::lineBreak) lineBreak();
+}
+
+void Console::printToPrinter(const PrintStatement& statement) {
+    const int line = printer_.line();
+    for (const PrintItem& item : statement.items) {
+        const RenderedItem rendered = renderItem(item, statement.mask);
+        if (startsNewLine(rendered, printer_.column(), Printer::width)) {
+            if (auto fault = printer_.lineBreak()) printerFault(*fault, line);
+        }
+        if (auto fault = printer_.write(rendered.text)) printerFault(*fault, line);
+    }
+    if (statement.ending == Ending::lineBreak) {
+        if (auto fault = printer_.lineBreak()) printerFault(*fault, line);
+    }
+}
+
+// The fault and where it happened on a new line, then the way out: one key ends the program.
+void Console::printerFault(std::string_view fault, int line) {
+    if (screen_.column() > 1) lineBreak();
+    writeText(fault);
+    writeText(" in printer line " + std::to_string(line));
+    lineBreak();
+    writeText("Hit any key to return to system");
+    device_.pause(500);
+    device_.discardTypeahead();
+    waitForKey();
+    throw ProgramTermination{exitStatus::printerFault};
 }
 
 void Console::printLine(std::string_view text) { print({.items = {text}}); }

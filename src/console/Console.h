@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/Device.h"
+#include "console/Printer.h"
 #include "console/TextScreen.h"
 
 namespace mixchart {
@@ -18,10 +19,13 @@ using PrintItem = std::variant<std::string_view, float, std::int16_t>;
 
 enum class Ending { lineBreak, none };
 
+enum class Destination { screen, printer };
+
 // One output statement: items written in order without separators, numbers in free format or,
 // with a mask, in the mask format; then the ending.
 struct PrintStatement {
     std::vector<PrintItem> items;
+    Destination destination = Destination::screen;
     std::string_view mask = {};
     Ending ending = Ending::lineBreak;
 };
@@ -32,12 +36,13 @@ inline constexpr std::size_t maxEntryLength = 255;
 
 class Console {
 public:
-    explicit Console(Device& device) : device_(device) {}
+    Console(Device& device, std::string printerPath) : device_(device), printer_(std::move(printerPath)) {}
 
     void clearScreen();
     // Row 1..25, column 1..80; anything else is a programming error.
     void locate(std::int16_t row, std::int16_t column);
 
+    // A printer fault ends the program (status 1) after the fault is shown and a key is typed.
     void print(const PrintStatement& statement);
     // A text followed by a line break (an empty text gives an empty line).
     void printLine(std::string_view text = {});
@@ -53,13 +58,15 @@ public:
 
 private:
     void writeText(std::string_view text);
-    void writeWithFit(std::string_view text);
+    void printToPrinter(const PrintStatement& statement);
+    [[noreturn]] void printerFault(std::string_view fault, int line);
     void putCharacter(unsigned char code);
     void lineBreak();
     std::string readEntryLine();
     void eraseLastEntryCharacter(std::string& entry);
 
     Device& device_;
+    Printer printer_;
     TextScreen screen_;
     ScreenMode mode_ = ScreenMode::text;
     bool entryActive_ = false;

@@ -45,7 +45,9 @@ void installSignalHandlers() {
     for (std::size_t i = 0; i < std::size(terminatingSignals); ++i) {
         sigaction(terminatingSignals[i], nullptr, &previousActions[i]);
         // A signal ignored by whoever started the program (nohup, a background job) stays so.
-        if (previousActions[i].sa_handler != SIG_IGN) sigaction(terminatingSignals[i], &action, nullptr);
+        if (previousActions[i].sa_handler != SIG_IGN) {
+            sigaction(terminatingSignals[i], &action, nullptr);
+        }
     }
     handlersInstalled = true;
 }
@@ -193,7 +195,7 @@ void TerminalDevice::show(const Display& display) {
     if (LINES < screenRows || COLS < screenColumns) {
         const std::string request = "Please enlarge the terminal to at least 80x25 (now " +
                                     std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
-        mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
+        mvwaddstr(stdscr, 0, 0, request.c_str());  // wraps onto the next row if narrower
         curs_set(0);
     } else {
         for (int row = 1; row <= screenRows; ++row) {

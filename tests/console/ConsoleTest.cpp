@@ -18,7 +18,7 @@ protected:
     int cursorColumn() const { return console.screen().column(); }
 
     ScriptedDevice device;
-    Console console{device};
+    Console console{device, "/nonexistent/printer"};
 };
 
 TEST_F(ConsoleTest, LineBreakOnRow24ScrollsThePrintWindowOnly) {

@@ -121,8 +121,8 @@ TEST(ConversionMenu, ExitKeepsTheMenuOnTheScreenByteForByte) {
 }
 
 TEST(ConversionMenu, AnswersThatMatchNoEntryRedrawTheMenu) {
-    // Enter alone, a fraction, numbers outside 1..7, and (for now) the conversion types 1..5.
-    for (const std::string answer : {"", "2.5", "0", "8", "-1", "1.0001", "1", "5"}) {
+    // Enter alone, a fraction and numbers outside 1..7.
+    for (const std::string answer : {"", "2.5", "0", "8", "-1", "1.0001"}) {
         SCOPED_TRACE("answer [" + answer + "]");
         const HeadlessRun run = runHeadless(answer + "\n6\n");
         EXPECT_EQ(run.status, 0);

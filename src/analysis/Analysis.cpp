@@ -1,0 +1,80 @@
+#include "analysis/Analysis.h"
+
+#include <string_view>
+
+namespace mixchart {
+
+namespace {
+
+void askAnalysisFrequency(ProgramState& state, Console& console) {
+    console.clearScreen();
+    console.printLine(">>>>>>>> SPUR DATA FOR ONE FREQUENCY <<<<<<<<<<<<");
+    console.printLine();
+    console.print({.items = {std::string_view("PLEASE ENTER THE "), std::string_view(state.axisName),
+                             std::string_view(" FREQUENCY AT WHICH TO CALCULATE")}});
+    console.printLine(" THE SPURIOUS RESPONSES.");
+    state.analysisFreq = console.inputNumber("FREQ= ", QuestionMark::yes);
+}
+
+void askDeltaAndDestination(ProgramState& state, Console& console) {
+    console.clearScreen();
+    console.printLine("NOW PLEASE SPECIFIY THE MAXIMUM FREQUENCY DIFFERENCE BETWEEN");
+    console.printLine(" THE SPUR FREQUENCY AND THE OPERATING FREQUENCY. THIS DELTA");
+    console.printLine(" WILL BE THE PLUS AND MINUS LIMITS OF THE DELTA FX OVER WHICH");
+    console.printLine(" SPURIOUS PRODUCTS WILL BE PRINTED.");
+    state.deltaLimit = console.inputNumber("MAXIMUM DELTA FX IN MHZ=?", QuestionMark::yes);
+    console.printLine();
+    state.outputChoice = console.inputNumber("TYPE 1 TO PRINT TO SCREEN, 2 TO PRINT TO PRINTER ", QuestionMark::no);
+}
+
+std::string_view modeLine(float conversionType) {
+    if (conversionType == 1) return "     LOW SIDE INJECTION, DOWN-CONVERTER: FIN>LO>FOUT";
+    if (conversionType == 2) return "     HIGH SIDE INJECTION, DOWN-CONVERTER: FLO>FIN>FOUT";
+    if (conversionType == 3) return "     LOW SIDEBAND (HSI), UP-CONVERTER:    FLO>FOUT>FIN";
+    if (conversionType == 4) return "     LOW SIDE INJECTION, UP-CONVERTER:   FOUT>FIN>FLO";
+    if (conversionType == 5) return "     HIGH SIDE INJECTION, UP-CONVERTER:  FOUT>FLO>FIN";
+    return {};
+}
+
+}  // namespace
+
+void printReportHeading(const ProgramState& state, Console& console, Destination destination) {
+    const auto line = [&](std::vector<PrintItem> items, std::string_view mask = {}) {
+        console.print({.items = std::move(items), .destination = destination, .mask = mask});
+    };
+    line({std::string_view("    SPURIOUS DATA AT AN "), std::string_view(state.axisName),
+          std::string_view(" FREQ OF "), state.analysisFreq},
+         "###.##");
+    if (state.fixedChoice == 1) line({std::string_view("     FIXED FREQUENCY OUT= "), state.outFreq});
+    if (state.fixedChoice == 2) line({std::string_view("     FIXED FREQUENCY LO= "), state.loFreq});
+    if (state.fixedChoice == 3) line({std::string_view("     FIXED FREQUENCY IN= "), state.inFreq});
+    if (const std::string_view mode = modeLine(state.conversionType); !mode.empty()) line({mode});
+    line({std::string_view("     SPUR: MIN= "), state.minOrder, std::string_view(" MAX= "), state.maxOrder}, "##");
+    line({std::string_view("     TYPE OF CALCULATION: "), std::string_view(state.formulaText)});
+    line({std::string_view()});
+    line({std::string_view("      N       M       DELTAFx    "), std::string_view(state.axisName),
+          std::string_view(" FREQ")});
+    line({std::string_view("                      @"), std::string_view(state.axisSymbol),
+          std::string_view("      @DELTAFx=0")});
+    line({std::string_view()});
+}
+
+AnalysisOutcome runAnalysis(ProgramState& state, Console& console) {
+    for (;;) {
+        askAnalysisFrequency(state, console);
+        askDeltaAndDestination(state, console);
+
+        // The printer for the answer 2 only; the screen report starts on a cleared screen.
+        const Destination destination = state.outputChoice == 2 ? Destination::printer : Destination::screen;
+        if (destination == Destination::screen) console.clearScreen();
+        printReportHeading(state, console, destination);
+        printSpurTable(state, console, destination);
+
+        if (state.menuChoice == 1) continue;
+        if (state.menuChoice == 2) return AnalysisOutcome::startChart;
+        if (state.menuChoice == 3) return AnalysisOutcome::backToConversionMenu;
+        return AnalysisOutcome::backToPrintPlotMenu;
+    }
+}
+
+}  // namespace mixchart

@@ -1,0 +1,246 @@
+// The mixer description and the single-frequency analysis, run headless from the menu.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "HeadlessRun.h"
+
+namespace mixchart::testing {
+namespace {
+
+// Conversion type 1, LO 100 fixed, orders 2 to 4, then the analysis menu choice.
+const std::string describeMixer = "1\n2\n100\n2\n4\n2\n";
+
+const std::vector<std::string> heading = {
+    "    SPURIOUS DATA AT AN INPUT FREQ OF 130.00",
+    "     FIXED FREQUENCY LO=  100",
+    "     LOW SIDE INJECTION, DOWN-CONVERTER: FIN>LO>FOUT",
+    "     SPUR: MIN=  2 MAX=  4",
+    "     TYPE OF CALCULATION: N*Fx + M*Flo = Fout",
+    "",
+    "      N       M       DELTAFx    INPUT FREQ",
+    "                      @Fin      @DELTAFx=0",
+    "",
+};
+
+const std::vector<std::string> table = {
+    "     -2       2       -45.000     +100.000",
+    "     -1       2       +40.000     +150.000",
+    "      1      -1        +0.000       +0.000",
+    "      2      -2       -15.000     +100.000",
+};
+
+const std::vector<std::string> dialog2 = {
+    "NOW PLEASE SPECIFIY THE MAXIMUM FREQUENCY DIFFERENCE BETWEEN",
+    " THE SPUR FREQUENCY AND THE OPERATING FREQUENCY. THIS DELTA",
+    " WILL BE THE PLUS AND MINUS LIMITS OF THE DELTA FX OVER WHICH",
+    " SPURIOUS PRODUCTS WILL BE PRINTED.",
+    "MAXIMUM DELTA FX IN MHZ=?? 50",
+    "",
+    "TYPE 1 TO PRINT TO SCREEN, 2 TO PRINT TO PRINTER 2",
+};
+
+const std::string rerunPrompt = "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU? ";
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The first snapshot whose row 1 starts with the given text.
+const Snapshot* findScreen(const HeadlessRun& run, const std::string& firstRow) {
+    for (const Snapshot& s : run.snapshots) {
+        if (s.rows[0].rfind(firstRow, 0) == 0) return &s;
+    }
+    return nullptr;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string temporaryPrinter() {
+    std::string path = std::string(::testing::TempDir()) + "mixchart-printer-XXXXXX";
+    close(mkstemp(path.data()));
+    return path;
+}
+
+TEST(Analysis, WorkedExampleOnTheScreen) {
+    const HeadlessRun run = runHeadless(describeMixer + "130\n50\n1\n3\n6\n");
+    EXPECT_EQ(run.status, 0);
+    const Snapshot* report = findScreen(run, "    SPURIOUS DATA");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->rows,
+              screenRowsOf(concat({heading, table,
+                                   {"", " If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.",
+                                    " If Fin or Fout=0 @ DELTAFx=0, spurious is at a fixed delta Fx",
+                                    "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?"}})));
+    EXPECT_EQ(report->cursorRow, 17);
+    EXPECT_EQ(report->cursorColumn, 51);
+    // Answer 3 ends at the conversion-type menu.
+    EXPECT_EQ(run.snapshots[run.snapshots.size() - 2].rows[0], "                    MIXCHART PROGRAM");
+}
+
+TEST(Analysis, DialogScreens) {
+    const HeadlessRun run = runHeadless(describeMixer + "130\n50\n");
+    ASSERT_GE(run.snapshots.size(), 10u);
+    const Snapshot& first = run.snapshots[run.snapshots.size() - 4];
+    EXPECT_EQ(first.rows, screenRowsOf({">>>>>>>> SPUR DATA FOR ONE FREQUENCY <<<<<<<<<<<<", "",
+                                        "PLEASE ENTER THE INPUT FREQUENCY AT WHICH TO CALCULATE",
+                                        " THE SPURIOUS RESPONSES.", "FREQ= ?"}));
+    EXPECT_EQ(first.cursorColumn, 9);
+    const Snapshot& destination = run.snapshots[run.snapshots.size() - 2];
+    std::vector<std::string> rows = dialog2;
+    rows.back() = "TYPE 1 TO PRINT TO SCREEN, 2 TO PRINT TO PRINTER";
+    EXPECT_EQ(destination.rows, screenRowsOf(rows));
+    EXPECT_EQ(destination.cursorColumn, 50);
+}
+
+TEST(Analysis, WorkedExampleOnThePrinter) {
+    const std::string printer = temporaryPrinter();
+    std::ofstream(printer, std::ios::binary) << "EARLIER\r\n";
+    const HeadlessRun run = runHeadless(describeMixer + "130\n50\n2\n3\n6\n", {"--printer", printer});
+    EXPECT_EQ(run.status, 0);
+
+    std::vector<std::string> printed = concat({heading, table});
+    printed[1] += ' ';  // the free format's trailing space, which a screen snapshot drops
+    std::string expected = "EARLIER\r\n";  // appended, never truncated
+    for (const std::string& line : printed) expected += line + "\r\n";
+    expected += "\r\n If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.\r\n";
+    expected += " If Fin or Fout=0 @ DELTATFX=0, spurious is at a fixed delta Fx\r\n";
+    EXPECT_EQ(readFile(printer), expected);
+
+    // The screen keeps dialog screen 2, with the re-run question below it.
+    const Snapshot& rerun = run.snapshots[run.snapshots.size() - 3];
+    EXPECT_EQ(rerun.rows, screenRowsOf(concat({dialog2, {"1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?"}})));
+    std::remove(printer.c_str());
+}
+
+TEST(Analysis, FixedInputExample) {
+    const HeadlessRun run = runHeadless("1\n3\n100\n2\n4\n2\n20\n50\n1\n3\n6\n");
+    const Snapshot* report = findScreen(run, "    SPURIOUS DATA");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->rows[0], "    SPURIOUS DATA AT AN OUTPUT FREQ OF  20.00");
+    EXPECT_EQ(report->rows[1], "     FIXED FREQUENCY IN=  100");
+    EXPECT_EQ(report->rows[4], "     TYPE OF CALCULATION: Fx = N*Fin + M*Flo");
+    EXPECT_EQ(report->rows[6], "      N       M       DELTAFx    OUTPUT FREQ");
+    EXPECT_EQ(report->rows[7], "                      @Fout      @DELTAFx=0");
+    EXPECT_EQ(std::vector<std::string>(report->rows.begin() + 9, report->rows.begin() + 13),
+              (std::vector<std::string>{"     -1       2       +40.000      +33.333",
+                                        "      1      -1        +0.000       +0.000",
+                                        "      2      -2       +20.000       +0.000", ""}));
+}
+
+TEST(Analysis, RerunAndMenuRoutes) {
+    struct Route {
+        std::string keys;  // after the report's re-run question
+        std::string nextScreen;
+    };
+    const Route routes[] = {
+        {"1\n", ">>>>>>>> SPUR DATA FOR ONE FREQUENCY"},
+        {"2.5\n", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
+        {"0\n", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
+        {"4\n", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
+        {"3\n", "                    MIXCHART PROGRAM"},
+        {"2\n", "                    MIXCHART PROGRAM"},  // the chart, and from it the menu
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.keys);
+        const HeadlessRun run = runHeadless(describeMixer + "130\n50\n1\n" + route.keys);
+        EXPECT_EQ(run.status, 3);
+        ASSERT_GE(run.snapshots.size(), 2u);
+        EXPECT_EQ(run.snapshots.back().rows[0].rfind(route.nextScreen, 0), 0u) << run.snapshots.back().rows[0];
+    }
+    // The print/plot data menu: 3 goes to the conversion-type menu, others redraw it.
+    for (const auto& [answer, first] : std::vector<std::pair<std::string, std::string>>{
+             {"3", "                    MIXCHART PROGRAM"},
+             {"0", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
+             {"2.5", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
+             {"1", "                    MIXCHART PROGRAM"}}) {
+        SCOPED_TRACE(answer);
+        const HeadlessRun run = runHeadless("1\n2\n100\n2\n4\n" + answer + "\n");
+        EXPECT_EQ(run.snapshots.back().rows[0].rfind(first, 0), 0u) << run.snapshots.back().rows[0];
+    }
+}
+
+TEST(Analysis, NoFixedFrequencyGivesAnEmptyTableWithoutLines2And3) {
+    const HeadlessRun run = runHeadless("1\n0\n2\n4\n2\n130\n50\n1\n");
+    ASSERT_FALSE(run.snapshots.empty());
+    const Snapshot& report = run.snapshots.back();
+    EXPECT_EQ(report.rows, screenRowsOf({"    SPURIOUS DATA AT AN  FREQ OF 130.00", "     LOW SIDE INJECTION, DOWN-CONVERTER: FIN>LO>FOUT",
+                                         "     SPUR: MIN=  2 MAX=  4", "     TYPE OF CALCULATION:", "",
+                                         "      N       M       DELTAFx     FREQ", "                      @      @DELTAFx=0",
+                                         "", "", " If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.",
+                                         " If Fin or Fout=0 @ DELTAFx=0, spurious is at a fixed delta Fx",
+                                         "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?"}));
+}
+
+TEST(Analysis, HugeAndOddValuesStayNumbers) {
+    // Huge frequencies, a huge window, a negative window, orders 2 to 20, a fractional range.
+    for (const std::string values : {"1E30\n1E30\n", "-1E30\n3.4E38\n", "0\n-5\n", "3.4E38\n3.4E38\n"}) {
+        for (const std::string orders : {"2\n20\n", "2.5\n7.5\n"}) {
+            SCOPED_TRACE(values + orders);
+            const HeadlessRun run = runHeadless("1\n2\n1E30\n" + orders + "2\n" + values + "1\n3\n6\n");
+            EXPECT_EQ(run.status, 0);
+            for (const Snapshot& s : run.snapshots) {
+                for (const std::string& row : s.rows) {
+                    EXPECT_EQ(row.find("inf"), std::string::npos) << row;
+                    EXPECT_EQ(row.find("nan"), std::string::npos) << row;
+                }
+            }
+        }
+    }
+    const HeadlessRun wide = runHeadless("1\n2\n100\n2\n20\n2\n130\n1E30\n1\n3\n6\n");
+    ASSERT_GE(wide.snapshots.size(), 3u);
+    // All 380 rows scrolled by: the last row, the notes and the prompt are in view.
+    const Snapshot& report = wide.snapshots[wide.snapshots.size() - 3];
+    EXPECT_EQ(report.rows[23], "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?");
+    const std::string gap = "     ";
+    EXPECT_EQ(report.rows[19], gap + " 19 " + gap + "-1 " + gap + "-123.158" + gap + "  +0.000");
+    EXPECT_EQ(report.rows[18], gap + " 18 " + gap + "-1 " + gap + "-122.778" + gap + "  +0.000");
+}
+
+struct FaultCase {
+    std::string name;
+    std::string path;
+    std::string text;
+};
+
+TEST(Printer, FaultsEndTheProgramWithTheFaultText) {
+    const std::string directory = ::testing::TempDir();
+    const std::string readOnly = temporaryPrinter();
+    chmod(readOnly.c_str(), 0444);
+    const std::string fifo = directory + "mixchart-fifo-" + std::to_string(getpid());
+    mkfifo(fifo.c_str(), 0600);
+    std::vector<FaultCase> cases = {
+        {"missing directory", "/nonexistent/dir/printer", "Device unavailable in printer line 1"},
+        {"directory", directory, "Device unavailable in printer line 1"},
+        {"full device", "/dev/full", "Out of paper in printer line 1"},
+        {"fifo without reader", fifo, "Device unavailable in printer line 1"},
+    };
+    if (geteuid() != 0) cases.push_back({"read-only file", readOnly, "Device unavailable in printer line 1"});
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeadlessRun run = runHeadless(describeMixer + "130\n50\n2\nx6\n", {"--printer", c.path});
+        EXPECT_EQ(run.status, 1);
+        ASSERT_GE(run.snapshots.size(), 2u);
+        const Snapshot& wait = run.snapshots[run.snapshots.size() - 2];
+        EXPECT_EQ(wait.event, "key");
+        std::vector<std::string> rows = dialog2;
+        rows.insert(rows.end(), {c.text, "Hit any key to return to system"});
+        EXPECT_EQ(wait.rows, screenRowsOf(rows));
+        EXPECT_EQ(run.snapshots.back().event, "exit 1");
+    }
+    std::remove(fifo.c_str());
+    std::remove(readOnly.c_str());
+}
+
+}  // namespace
+}  // namespace mixchart::testing

@@ -13,7 +13,9 @@
 #include "app/Options.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
+#include "platform/ChartSaver.h"
 #include "platform/HeadlessDevice.h"
+#include "platform/PsfFont.h"
 #include "platform/TerminalDevice.h"
 
 namespace {
@@ -91,11 +93,17 @@ int main(int argc, char** argv) {
         return exitStatus::normal;
     }
 
-    std::string error;
-    std::unique_ptr<Device> device = makeDevice(options, error);
-    if (!device) return startupError(error);
+    const FontResult font = loadChartFont(options.fontPath);
+    if (!font.font) return startupError(font.error);
 
-    Console console(*device, options.printerPath);
+    std::string error;
+    std::unique_ptr<Device> backEnd = makeDevice(options, error);
+    if (!backEnd) return startupError(error);
+    std::unique_ptr<ChartSaver> saver;
+    if (options.saveChartPath) saver = std::make_unique<ChartSaver>(*backEnd, *options.saveChartPath);
+    Device* device = saver ? static_cast<Device*>(saver.get()) : backEnd.get();
+
+    Console console(*device, options.printerPath, *font.font);
     ProgramState state;
     int status = exitStatus::normal;
     try {

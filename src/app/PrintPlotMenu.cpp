@@ -1,13 +1,10 @@
 #include "analysis/Analysis.h"
 #include "app/MainLoop.h"
+#include "chart/Chart.h"
 
 namespace mixchart {
 
 namespace {
-
-// Stub for the spur chart, which is not built yet. Leaving the chart always goes on at the
-// conversion-type menu, so the callers below already do that.
-void runChartStub() {}
 
 void drawPrintPlotMenu(Console& console) {
     console.clearScreen();
@@ -26,13 +23,13 @@ MainStep showPrintPlotMenu(ProgramState& state, Console& console) {
     console.clearScreen();
 
     if (state.menuChoice == 1) {
-        runChartStub();
+        runChart(state, console, ChartStart::fromBeginning);
         return MainStep::conversionMenu;
     }
     if (state.menuChoice == 2) {
         switch (runAnalysis(state, console)) {
         case AnalysisOutcome::backToPrintPlotMenu: return MainStep::printPlotMenu;
-        case AnalysisOutcome::startChart: runChartStub(); return MainStep::conversionMenu;
+        case AnalysisOutcome::startChart: runChart(state, console, ChartStart::fromBeginning); return MainStep::conversionMenu;
         case AnalysisOutcome::backToConversionMenu: return MainStep::conversionMenu;
         }
     }

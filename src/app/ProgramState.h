@@ -7,6 +7,15 @@
 
 namespace mixchart {
 
+// A filter's pass-band outline in chart coordinates: x of the lower and upper band edge, y of
+// +bandwidth and -bandwidth.
+struct FilterOutline {
+    float leftX = 0;
+    float rightX = 0;
+    float topY = 0;
+    float bottomY = 0;
+};
+
 struct ProgramState {
     // Conversion-type menu.
     float conversionType = 0;  // as typed
@@ -37,14 +46,27 @@ struct ProgramState {
     float deltaLimit = 0;  // shared with the chart: half height of its Y axis
     float outputChoice = 0;
 
-    // Chart.
+    // Chart setup.
     float plotMinFreq = 0;
     float plotMaxFreq = 0;
     float plotCenterFreq = 0;
-    float filterCount = 0;
+    float otherFreqAtMin = 0;  // the other port's frequency at the ends of the X axis
+    float otherFreqAtMax = 0;
+    float otherFreqMean = 0;
+    float filterCount = 0;  // as typed; only 1 and 2 draw outlines
     float filterCenter = 0;
     float filterBw1 = 0;
     float filterBw2 = 0;
+    float filterUpperEdge = 0;  // band edges of the filter being entered
+    float filterLowerEdge = 0;
+    FilterOutline filterOutline1;
+    FilterOutline filterOutline2;
+
+    // Chart labels, for one sweep.
+    float labelCode = 0;  // character code of the next drawn line's letter
+    float legendRow = 0;  // legend slot of the next entry: 2-24, 25-48, above 48 full
+
+    float plotMenuChoice = 0;
 
     // The spur product under test.
     std::int16_t spurN = 0;

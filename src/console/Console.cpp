@@ -38,7 +38,10 @@ bool startsNewLine(const RenderedItem& item, int used, int width) {
 
 }  // namespace
 
-void Console::clearScreen() { screen_.clear(); }
+void Console::clearScreen() {
+    screen_.clear();
+    if (mode_ == ScreenMode::graphics) raster_.clear();
+}
 
 void Console::locate(std::int16_t row, std::int16_t column) {
     if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
@@ -47,7 +50,21 @@ void Console::locate(std::int16_t row, std::int16_t column) {
     screen_.setCursor(row, column);
 }
 
-Display Console::display() const { return Display{screen_, mode_, entryActive_}; }
+Display Console::display() const { return Display{screen_, mode_, raster_, entryActive_}; }
+
+void Console::enterGraphicsMode() {
+    mode_ = ScreenMode::graphics;
+    raster_.clear();
+    graphics_.clearWindow();
+    screen_.clear();
+}
+
+void Console::enterTextMode() {
+    mode_ = ScreenMode::text;
+    raster_.clear();
+    graphics_.clearWindow();
+    screen_.clear();
+}
 
 // Column 1 of the next row; on the last row of the print window the window scrolls. Row 25 lies
 // outside the window: a line break there only returns to column 1.
@@ -57,6 +74,7 @@ void Console::lineBreak() {
         ++row;
     } else if (row == printWindowRows) {
         screen_.scrollPrintWindow();
+        if (mode_ == ScreenMode::graphics) raster_.scrollTextWindow();
     }
     screen_.setCursor(row, 1);
 }
@@ -65,6 +83,7 @@ void Console::lineBreak() {
 void Console::putCharacter(unsigned char code) {
     if (screen_.column() > screenColumns) lineBreak();
     screen_.set(screen_.row(), screen_.column(), code);
+    if (mode_ == ScreenMode::graphics) raster_.stampCell(screen_.row(), screen_.column(), font_.glyphs[code]);
     screen_.setCursor(screen_.row(), screen_.column() + 1);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/Device.h"
+#include "console/GraphicsScreen.h"
 #include "console/Printer.h"
 #include "console/TextScreen.h"
 
@@ -36,7 +37,9 @@ inline constexpr std::size_t maxEntryLength = 255;
 
 class Console {
 public:
-    Console(Device& device, std::string printerPath) : device_(device), printer_(std::move(printerPath)) {}
+    // `font` draws the characters printed in graphics mode.
+    Console(Device& device, std::string printerPath, const Font8x14& font = {})
+        : device_(device), printer_(std::move(printerPath)), font_(font) {}
 
     void clearScreen();
     // Row 1..25, column 1..80; anything else is a programming error.
@@ -53,7 +56,15 @@ public:
     // Waits for any key and discards it.
     void waitForKey();
 
+    // The graphics screen: a blank raster with the text grid over it, the cursor at row 1,
+    // column 1 and no window in force. Characters printed now also replace their 8x14 cells.
+    void enterGraphicsMode();
+    // Back to the text screen, cleared; the raster and the window are discarded.
+    void enterTextMode();
+    GraphicsScreen& graphics() { return graphics_; }
+
     const TextScreen& screen() const { return screen_; }
+    const Raster& raster() const { return raster_; }
     Display display() const;
 
 private:
@@ -67,7 +78,10 @@ private:
 
     Device& device_;
     Printer printer_;
+    Font8x14 font_;
     TextScreen screen_;
+    Raster raster_;
+    GraphicsScreen graphics_{raster_};
     ScreenMode mode_ = ScreenMode::text;
     bool entryActive_ = false;
 };

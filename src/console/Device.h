@@ -2,6 +2,7 @@
 // key script. It is given the screen as plain data and never knows what a screen means.
 #pragma once
 
+#include "console/Raster.h"
 #include "console/TextScreen.h"
 
 namespace mixchart {
@@ -9,10 +10,12 @@ namespace mixchart {
 enum class ScreenMode { text, graphics };
 
 // What a back end shows: the text cells (in graphics mode, the characters printed over the
-// raster), the mode, and whether the cursor is visible (only while an entry is being typed).
+// raster), the mode, the raster (its pixels matter in graphics mode), and whether the cursor is
+// visible (only while an entry is being typed).
 struct Display {
     const TextScreen& text;
     ScreenMode mode;
+    const Raster& raster;
     bool cursorVisible;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/TerminalDevice.h"
 
 #include "console/ProgramTermination.h"
+#include "platform/Braille.h"
 #include "platform/Cp437.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int keyPollMilliseconds = 100;  // how often a wait for a key looks for a signal
 constexpr int escapeDelayMilliseconds = 25;
+constexpr char32_t blankBraille = 0x2800;
 
 // The signals that end the program. Their handlers only note the signal; the wait for a key
 // sees it, restores the terminal and lets the signal end the process.
@@ -220,9 +222,15 @@ void TerminalDevice::show(const Display& display) {
     wrefresh(stdscr);
 }
 
+// Graphics mode shows a printed character where there is one, the cell's pixels as braille dots
+// elsewhere.
 char32_t TerminalDevice::cellGlyph(const Display& display, int row, int column) const {
-    // Both modes show the cell's character.
-    return cp437ToUnicode(display.text.at(row, column));
+    const unsigned char code = display.text.at(row, column);
+    if (display.mode == ScreenMode::graphics && code == ' ') {
+        const char32_t dots = brailleForCell(display.raster, row, column);
+        return dots == blankBraille ? U' ' : dots;
+    }
+    return cp437ToUnicode(code);
 }
 
 wchar_t TerminalDevice::shownChar(char32_t glyph) const {

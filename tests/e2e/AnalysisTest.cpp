@@ -149,7 +149,7 @@ TEST(Analysis, RerunAndMenuRoutes) {
         {"0\n", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
         {"4\n", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
         {"3\n", "                    MIXCHART PROGRAM"},
-        {"2\n", "                    MIXCHART PROGRAM"},  // the chart, and from it the menu
+        {"2\n", "DOWNCONVERTER: Fin>LO>Fout  FIXED LO= 100"},  // the chart
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.keys);
@@ -163,7 +163,7 @@ TEST(Analysis, RerunAndMenuRoutes) {
              {"3", "                    MIXCHART PROGRAM"},
              {"0", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
              {"2.5", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
-             {"1", "                    MIXCHART PROGRAM"}}) {
+             {"1", "DOWNCONVERTER: Fin>LO>Fout  FIXED LO= 100"}}) {
         SCOPED_TRACE(answer);
         const HeadlessRun run = runHeadless("1\n2\n100\n2\n4\n" + answer + "\n");
         EXPECT_EQ(run.snapshots.back().rows[0].rfind(first, 0), 0u) << run.snapshots.back().rows[0];

@@ -213,12 +213,18 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     const HeadlessRun missing = runProgram({"--keys", "/nonexistent/keys"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.errors.find("/nonexistent/keys"), std::string::npos);
+
+    // A font that cannot be read stops the program before its first screen.
+    const HeadlessRun font = runProgram({"--font", "/nonexistent/font.psf", "--keys", "-"}, "6\n");
+    EXPECT_EQ(font.status, 2);
+    EXPECT_EQ(font.output, "");
+    EXPECT_NE(font.errors.find("/nonexistent/font.psf"), std::string::npos);
 }
 
 TEST(CommandLine, KeysFromStandardInputAndStoredOptions) {
     const HeadlessRun run = runProgram(
-        {"--printer", "/tmp/unused-printer", "--save-chart=/tmp/unused.png", "--font", "/tmp/unused.psf",
-         "--keys", "-"},
+        {"--printer", "/tmp/unused-printer", "--save-chart=/tmp/unused.png", "--font",
+         "/usr/share/consolefonts/Uni2-VGA14.psf.gz", "--keys", "-"},
         "6\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(parseSnapshots(run.output).size(), 2u);

@@ -1,0 +1,134 @@
+#include <cmath>
+#include <string_view>
+
+#include "chart/Chart.h"
+
+namespace mixchart {
+
+namespace {
+
+void showIntroduction(const ProgramState& state, Console& console) {
+    console.clearScreen();
+    console.print({.items = {std::string_view(state.modeTitle), std::string_view("  "),
+                             std::string_view(state.fixedLabel), state.fixedFreq}});
+    console.printLine();
+    console.printLine("PLEASE SPECIFY BELOW THE MAXIMUM AND MINIMUM INPUT FREQUENCIES");
+    console.printLine("OVER WHICH THE SPURIOUS RESPONSES WILL BE PLOTTED. THESE WILL BE");
+    console.printLine("THE LIMITS ON THE X AXIS OF THE PLOT.");
+    console.printLine();
+    console.printLine("WITH THE OPTIONS SELECTED, THE X AXIS WILL BE THE");
+    console.print({.items = {std::string_view("     MIXER "), std::string_view(state.axisName),
+                             std::string_view(" FREQUENCY")}});
+}
+
+void askAxisLimits(ProgramState& state, Console& console) {
+    for (;;) {
+        console.printLine();
+        state.plotMinFreq = console.inputNumber("       MINIMUM PLOT FREQUENCY= ", QuestionMark::no);
+        state.plotMaxFreq = console.inputNumber("       MAXIMUM PLOT FREQUENCY= ", QuestionMark::no);
+        if (state.plotMinFreq < state.plotMaxFreq) break;
+        console.printLine("THE MINIMUM FREQ MUST BE LESS THAN THE MAXIMUM FREQ.");
+        console.inputNumber("PRESS RETURN/ENTER TO RESUME", QuestionMark::no);
+    }
+    state.plotCenterFreq =
+        static_cast<float>((static_cast<double>(state.plotMinFreq) + state.plotMaxFreq) / 2);
+}
+
+// The frequency of the port that is neither fixed nor swept, at the two ends of the X axis.
+void computeOtherPortFrequencies(ProgramState& state) {
+    const bool type2or3 = state.conversionType == 2 || state.conversionType == 3;
+    const auto sum = [](float a, float b) { return static_cast<float>(static_cast<double>(a) + b); };
+    const auto distance = [](float a, float b) { return static_cast<float>(std::fabs(static_cast<double>(a) - b)); };
+    const auto set = [&](auto combine, float fixed) {
+        state.otherFreqAtMin = combine(state.plotMinFreq, fixed);
+        state.otherFreqAtMax = combine(state.plotMaxFreq, fixed);
+    };
+    if (state.fixedMode == "FXDLO1" || state.fixedMode == "FXDLO2") {
+        set(distance, state.loFreq);
+    } else if (state.fixedMode == "FXDOUT" || state.fixedMode == "FXDIN") {
+        const float fixed = state.fixedMode == "FXDOUT" ? state.outFreq : state.inFreq;
+        if (type2or3) {
+            set(sum, fixed);
+        } else {
+            set(distance, fixed);
+        }
+    }
+    state.otherFreqMean =
+        static_cast<float>((static_cast<double>(state.otherFreqAtMin) + state.otherFreqAtMax) / 2);
+}
+
+void askSpurDelta(ProgramState& state, Console& console) {
+    console.printLine("PLEASE SPECIFY THE MAXIMUM FREQ DIFFERENCE BETWEEN THE SPUR FREQ");
+    console.printLine("AND THE VARIABLE FREQ ON THE X AXIS. THIS DELTA FREQ WILL SET THE");
+    console.printLine("       +/- LIMITS ON THE Y AXIS OF THE PLOT.");
+    console.printLine();
+    state.deltaLimit = console.inputNumber("         SPUR DELTA FREQ= ", QuestionMark::yes);
+}
+
+void askFilters(ProgramState& state, Console& console) {
+    console.printLine();
+    console.printLine("PLEASE SPECIFY BELOW IF YOU WISH TO PLOT ONE TWO OR NO");
+    console.printLine("FILTER RESPONSES ON THE SPURIOUS CHART. THE RESPONSES");
+    console.printLine("WILL USE THE SAME CENTER FREQUENCY.");
+    console.printLine();
+    state.filterCount =
+        console.inputNumber("   ENTER 0 FOR N0 FILTER PLOT, 1 FOR 1 PLOT, 2 FOR 2 PLOTS: ", QuestionMark::no);
+    if (state.filterCount == 1 || state.filterCount == 2) {
+        console.printLine();
+        state.filterCenter = console.inputNumber("       ENTER FILTER CENTER FREQ: ", QuestionMark::no);
+        state.filterBw1 = console.inputNumber("       ENTER FIRST FILTER BANDWIDTH: ", QuestionMark::no);
+        state.filterOutline1 = filterOutlineOf(state, state.filterBw1);
+    }
+    if (state.filterCount == 2) {
+        state.filterBw2 = console.inputNumber("       ENTER SECOND FILTER BANDWIDTH: ", QuestionMark::no);
+        state.filterOutline2 = filterOutlineOf(state, state.filterBw2);
+    }
+}
+
+void showInstructions(Console& console) {
+    console.printLine("WHEN THE PLOT IS COMPLETED, PRESS 'PRINT SCREEN'KEY TO SEND THE PLOT");
+    console.printLine("TO THE PRINTER.");
+    console.printLine("PRESS ANY KEY TO LEAVE PLOT AND RETURN TO THE MENU.");
+    console.printLine("        PRESS RETURN OR ENTER TO START PLOT.");
+    console.inputNumber("", QuestionMark::no);
+}
+
+}  // namespace
+
+float chartX(const ProgramState& state, double frequency) {
+    return static_cast<float>((frequency - state.plotMinFreq) /
+                              (static_cast<double>(state.plotMaxFreq) - state.plotMinFreq) * 100);
+}
+
+// An offset of 0 on a zero-height axis (0 / 0) lies on the zero line.
+float chartY(const ProgramState& state, double offset) {
+    if (offset == 0 && state.deltaLimit == 0) return 50;
+    return static_cast<float>(offset / state.deltaLimit * 50 + 50);
+}
+
+// The pass-band of bandwidth bw around filterCenter, geometrically symmetric: its edges are bw
+// apart and their product is filterCenter squared.
+FilterOutline filterOutlineOf(ProgramState& state, float bandwidth) {
+    const double bw = bandwidth;
+    const double centre = state.filterCenter;
+    state.filterUpperEdge = static_cast<float>((bw + std::sqrt(bw * bw + 4 * centre * centre)) / 2);
+    state.filterLowerEdge = static_cast<float>(static_cast<double>(state.filterUpperEdge) - bw);
+    return FilterOutline{.leftX = chartX(state, state.filterLowerEdge),
+                         .rightX = chartX(state, state.filterUpperEdge),
+                         .topY = chartY(state, bw),
+                         .bottomY = chartY(state, -bw)};
+}
+
+void runChartSetup(ProgramState& state, Console& console, ChartStart start) {
+    if (start == ChartStart::fromBeginning) showIntroduction(state, console);
+    if (start != ChartStart::fromFilters) {
+        askAxisLimits(state, console);
+        console.printLine();
+        computeOtherPortFrequencies(state);
+        askSpurDelta(state, console);
+    }
+    askFilters(state, console);
+    showInstructions(console);
+}
+
+}  // namespace mixchart

@@ -1,0 +1,240 @@
+#include "console/GraphicsScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+namespace mixchart {
+
+namespace {
+
+constexpr int lastColumn = rasterWidth - 1;
+constexpr int lastRow = rasterHeight - 1;
+
+// Ends farther out than this are first cut to the guard square |x|, |y| <= guardExtent in
+// double; inside it every product of the integer cut stays far below 2^63.
+constexpr double guardExtent = 268435456.0;  // 2^28
+
+// An infinite coordinate is taken as this far away: beyond any finite pixel position that a
+// float world point can map to (below 1e87), so the finite coordinates are negligible against it.
+constexpr double farAway = 1e200;
+
+struct PointD {
+    double x;
+    double y;
+};
+
+struct PointI {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+double finiteStandIn(double position) {
+    if (std::isinf(position)) return position > 0 ? farAway : -farAway;
+    return position;
+}
+
+bool insideGuard(const PointD& p) {
+    return std::fabs(p.x) <= guardExtent && std::fabs(p.y) <= guardExtent;
+}
+
+// Cuts the segment to the guard square, Cohen-Sutherland style in double: each cut point is
+// interpolated from the end that is kept, the farther end being cut first. False when the
+// segment lies wholly outside.
+bool cutToGuard(PointD& a, PointD& b) {
+    enum : unsigned { left = 1, right = 2, top = 4, bottom = 8 };
+    auto outcode = [](const PointD& p) {
+        unsigned code = 0;
+        if (p.x < -guardExtent) code |= left;
+        if (p.x > guardExtent) code |= right;
+        if (p.y < -guardExtent) code |= top;
+        if (p.y > guardExtent) code |= bottom;
+        return code;
+    };
+    auto extent = [](const PointD& p) { return std::max(std::fabs(p.x), std::fabs(p.y)); };
+
+    for (int cut = 0; cut < 8; ++cut) {
+        const unsigned codeA = outcode(a);
+        const unsigned codeB = outcode(b);
+        if ((codeA | codeB) == 0) return true;
+        if ((codeA & codeB) != 0) return false;
+        const bool cutA = codeB == 0 || (codeA != 0 && extent(a) >= extent(b));
+        PointD& out = cutA ? a : b;
+        const PointD& kept = cutA ? b : a;
+        const unsigned code = cutA ? codeA : codeB;
+        if ((code & (left | right)) != 0) {
+            const double edge = (code & left) != 0 ? -guardExtent : guardExtent;
+            const double t = (edge - kept.x) / (out.x - kept.x);
+            out.y = kept.y + t * (out.y - kept.y);
+            out.x = edge;
+        } else {
+            const double edge = (code & top) != 0 ? -guardExtent : guardExtent;
+            const double t = (edge - kept.y) / (out.y - kept.y);
+            out.x = kept.x + t * (out.x - kept.x);
+            out.y = edge;
+        }
+        if (std::isnan(out.x) || std::isnan(out.y)) return false;
+    }
+    return outcode(a) == 0 && outcode(b) == 0;
+}
+
+std::int64_t floorDiv(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t quotient = numerator / denominator;
+    if (numerator % denominator != 0 && ((numerator < 0) != (denominator < 0))) --quotient;
+    return quotient;
+}
+
+// numerator / denominator rounded to the nearest whole number, exact halves upward.
+std::int64_t roundedDiv(std::int64_t numerator, std::int64_t denominator) {
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    return floorDiv(2 * numerator + denominator, 2 * denominator);
+}
+
+// Cohen-Sutherland at the raster edges in integer arithmetic. Every cut point is the exact
+// crossing of the original segment p-q with the edge, rounded to the nearest pixel, so no
+// rounding accumulates from cut to cut. False when nothing of the segment is on the raster.
+bool clipToRaster(PointI& a, PointI& b) {
+    enum : unsigned { left = 1, right = 2, top = 4, bottom = 8 };
+    auto outcode = [](const PointI& p) {
+        unsigned code = 0;
+        if (p.x < 0) code |= left;
+        if (p.x > lastColumn) code |= right;
+        if (p.y < 0) code |= top;
+        if (p.y > lastRow) code |= bottom;
+        return code;
+    };
+    const PointI p = a;
+    const PointI q = b;
+    const std::int64_t dx = q.x - p.x;
+    const std::int64_t dy = q.y - p.y;
+
+    // Each cut puts one end on an edge; a segment that keeps bouncing between two edges only
+    // grazes a corner outside the raster.
+    for (int cut = 0; cut < 8; ++cut) {
+        const unsigned codeA = outcode(a);
+        const unsigned codeB = outcode(b);
+        if ((codeA | codeB) == 0) return true;
+        if ((codeA & codeB) != 0) return false;
+        const bool cutA = codeA != 0;
+        PointI& out = cutA ? a : b;
+        const unsigned code = cutA ? codeA : codeB;
+        if ((code & (left | right)) != 0) {
+            if (dx == 0) return false;
+            const std::int64_t edge = (code & left) != 0 ? 0 : lastColumn;
+            out.y = p.y + roundedDiv(dy * (edge - p.x), dx);
+            out.x = edge;
+        } else {
+            if (dy == 0) return false;
+            const std::int64_t edge = (code & top) != 0 ? 0 : lastRow;
+            out.x = p.x + roundedDiv(dx * (edge - p.y), dy);
+            out.y = edge;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+double GraphicsScreen::nearestPixel(double position) {
+    const double whole = std::floor(position);
+    // position - whole is exact for every double, so a half is recognised exactly.
+    return position - whole >= 0.5 ? whole + 1.0 : whole;
+}
+
+void GraphicsScreen::setWindow(float x1, float y1, float x2, float y2) {
+    const double xMin = std::min<double>(x1, x2);
+    const double xMax = std::max<double>(x1, x2);
+    const double yMin = std::min<double>(y1, y2);
+    const double yMax = std::max<double>(y1, y2);
+    const double width = xMax - xMin;
+    const double height = yMax - yMin;
+    xMin_ = xMin;
+    yMax_ = yMax;
+    // A window without width or height maps every point to NaN, so nothing is drawn in it.
+    sx_ = width > 0 ? lastColumn / width : std::numeric_limits<double>::quiet_NaN();
+    sy_ = height > 0 ? lastRow / height : std::numeric_limits<double>::quiet_NaN();
+    windowInForce_ = true;
+}
+
+double GraphicsScreen::exactColumn(float x) const {
+    return windowInForce_ ? (static_cast<double>(x) - xMin_) * sx_ : static_cast<double>(x);
+}
+
+double GraphicsScreen::exactRow(float y) const {
+    return windowInForce_ ? (yMax_ - static_cast<double>(y)) * sy_ : static_cast<double>(y);
+}
+
+void GraphicsScreen::drawLine(float ax, float ay, float bx, float by, std::uint16_t linePattern) {
+    std::uint16_t pattern = linePattern;
+    drawSegment(exactColumn(ax), exactRow(ay), exactColumn(bx), exactRow(by), pattern);
+}
+
+void GraphicsScreen::drawBox(float ax, float ay, float bx, float by, std::uint16_t linePattern) {
+    const double left = exactColumn(ax);
+    const double right = exactColumn(bx);
+    const double rowA = exactRow(ay);
+    const double rowB = exactRow(by);
+    std::uint16_t pattern = linePattern;
+    drawSegment(left, rowB, right, rowB, pattern);
+    drawSegment(left, rowA, right, rowA, pattern);
+    drawSegment(right, rowA, right, rowB, pattern);
+    drawSegment(left, rowA, left, rowB, pattern);
+}
+
+void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by,
+                                 std::uint16_t& pattern) {
+    if (std::isnan(ax) || std::isnan(ay) || std::isnan(bx) || std::isnan(by)) return;
+
+    PointD a{finiteStandIn(nearestPixel(ax)), finiteStandIn(nearestPixel(ay))};
+    PointD b{finiteStandIn(nearestPixel(bx)), finiteStandIn(nearestPixel(by))};
+    // Drawn from the end with the smaller column; clipping keeps the order of the ends.
+    if (b.x < a.x) std::swap(a, b);
+
+    if (!insideGuard(a) || !insideGuard(b)) {
+        if (!cutToGuard(a, b)) return;
+        a = {nearestPixel(a.x), nearestPixel(a.y)};
+        b = {nearestPixel(b.x), nearestPixel(b.y)};
+    }
+    PointI from{static_cast<std::int64_t>(a.x), static_cast<std::int64_t>(a.y)};
+    PointI to{static_cast<std::int64_t>(b.x), static_cast<std::int64_t>(b.y)};
+    if (!clipToRaster(from, to)) return;
+
+    // One pixel per step along the longer axis, both ends included.
+    const int x0 = static_cast<int>(from.x);
+    const int y0 = static_cast<int>(from.y);
+    const int deltaX = static_cast<int>(to.x) - x0;
+    const int deltaY = static_cast<int>(to.y) - y0;
+    const int absX = deltaX < 0 ? -deltaX : deltaX;
+    const int absY = deltaY < 0 ? -deltaY : deltaY;
+    const std::ptrdiff_t stepX = deltaX < 0 ? -1 : 1;
+    const std::ptrdiff_t stepY = deltaY < 0 ? -rasterWidth : rasterWidth;
+    const bool alongX = absX >= absY;
+    const int major = alongX ? absX : absY;
+    const int minor = alongX ? absY : absX;
+    const std::ptrdiff_t majorStep = alongX ? stepX : stepY;
+    const std::ptrdiff_t minorStep = alongX ? stepY : stepX;
+
+    std::uint8_t* const pixels = raster_.data();
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y0) * rasterWidth + x0;
+    unsigned bits = pattern;
+    int error = major / 2;
+    for (int step = 0;; ++step) {
+        bits = ((bits << 1) | (bits >> 15)) & 0xFFFFu;
+        if ((bits & 1u) != 0) pixels[at] = foregroundColour;
+        if (step == major) break;
+        at += majorStep;
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            at += minorStep;
+        }
+    }
+    pattern = static_cast<std::uint16_t>(bits);
+}
+
+}  // namespace mixchart

@@ -1,0 +1,31 @@
+#include "platform/ChartSaver.h"
+
+#include <cstdio>
+
+#include "platform/PngWriter.h"
+
+namespace mixchart {
+
+std::string numberedChartPath(const std::string& path, int number) {
+    if (number <= 1) return path;
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = path.size();  // no extension
+    return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
+void ChartSaver::waitBegins(WaitKind kind, const Display& display) {
+    if (kind == WaitKind::key && display.mode == ScreenMode::graphics) {
+        std::string error;
+        if (!writePng(display.raster, numberedChartPath(path_, ++saved_), error)) errors_.push_back(error);
+    }
+    inner_.waitBegins(kind, display);
+}
+
+void ChartSaver::programEnds(int status, const Display& display) {
+    inner_.programEnds(status, display);
+    for (const std::string& error : errors_) std::fprintf(stderr, "mixchart: chart not saved: %s\n", error.c_str());
+}
+
+}  // namespace mixchart

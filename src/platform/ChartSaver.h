@@ -1,0 +1,34 @@
+// Saves every finished chart as a PNG: a back end wrapped around another, writing the raster each
+// time a key wait begins in graphics mode (the wait that shows a finished chart).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/Device.h"
+
+namespace mixchart {
+
+// The file of the n-th saved chart: the path itself, then "-2", "-3", ... before the extension.
+std::string numberedChartPath(const std::string& path, int number);
+
+class ChartSaver final : public Device {
+public:
+    ChartSaver(Device& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
+
+    void waitBegins(WaitKind kind, const Display& display) override;
+    Key readKey(const Display& display) override { return inner_.readKey(display); }
+    void beep() override { inner_.beep(); }
+    void pause(int milliseconds) override { inner_.pause(milliseconds); }
+    void discardTypeahead() override { inner_.discardTypeahead(); }
+    // Charts that could not be written are reported on standard error once the display is back.
+    void programEnds(int status, const Display& display) override;
+
+private:
+    Device& inner_;
+    std::string path_;
+    int saved_ = 0;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace mixchart

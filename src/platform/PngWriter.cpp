@@ -1,0 +1,107 @@
+#include "platform/PngWriter.h"
+
+#include <png.h>
+
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace mixchart {
+
+namespace {
+
+constexpr int packedRowBytes = rasterWidth / 8;
+
+using PackedImage = std::array<png_byte, static_cast<std::size_t>(packedRowBytes) * rasterHeight>;
+
+// Plain data only: libpng leaves through longjmp, which must not skip any destructor.
+struct PngErrorState {
+    std::jmp_buf jump;
+    char message[200];
+};
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    std::longjmp(state->jump, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// The libpng part, with no C++ object alive across setjmp. True when every row was written.
+bool encode(std::FILE* file, const png_byte* image, PngErrorState* state) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, state, onPngError, onPngWarning);
+    if (png == nullptr) {
+        std::snprintf(state->message, sizeof state->message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(state->message, sizeof state->message, "out of memory");
+        return false;
+    }
+    if (setjmp(state->jump) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, rasterWidth, rasterHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < rasterHeight; ++y) {
+        png_write_row(png, image + static_cast<std::ptrdiff_t>(y) * packedRowBytes);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void pack(const Raster& raster, PackedImage& image) {
+    const std::uint8_t* pixels = raster.data();
+    png_byte* out = image.data();
+    for (int i = 0; i < rasterWidth * rasterHeight / 8; ++i, pixels += 8) {
+        unsigned byte = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (pixels[bit] != 0) byte |= 0x80u >> bit;
+        }
+        out[i] = static_cast<png_byte>(byte);
+    }
+}
+
+}  // namespace
+
+bool writePng(const Raster& raster, const std::string& path, std::string& error) {
+    static_assert(rasterWidth % 8 == 0);
+    PackedImage image;
+    pack(raster, image);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = path + ": cannot create (" + std::strerror(errno) + ")";
+        return false;
+    }
+    PngErrorState state{};
+    errno = 0;
+    const bool encoded = encode(file, image.data(), &state);
+    const int encodeErrno = errno;
+    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+    const int flushErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded) {
+        error = path + ": cannot write PNG (" + state.message;
+        if (encodeErrno != 0) error += std::string(", ") + std::strerror(encodeErrno);
+        error += ")";
+        return false;
+    }
+    if (!flushed || !closed) {
+        error = path + ": write failed (" + std::strerror(flushed ? errno : flushErrno) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mixchart

@@ -304,6 +304,21 @@ TEST_F(ChartTest, LegendSlotsAndOutOfSpace) {
     EXPECT_EQ(state.legendRow, 2);
 }
 
+TEST_F(ChartTest, CodesPast255HaveNoEndLabel) {
+    resetSpurLabels(state);
+    state.labelCode = 255;
+    state.legendRow = 49;
+    const SpurSegment segment{{0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right};
+    labelSpurLine(state, console, segment, 1, -1);
+    EXPECT_EQ(console.screen().at(13, 21), 255);
+    console.clearScreen();
+    labelSpurLine(state, console, segment, 1, -1);
+    EXPECT_EQ(cell(13, 21), ' ');
+    EXPECT_EQ(cell(13, 76), ' ');
+    EXPECT_EQ(row(25), "OUT OF SPACE!");
+    EXPECT_EQ(state.labelCode, 257);
+}
+
 TEST_F(ChartTest, SweepDrawsEveryPairInOrder) {
     setAxis(50, 150, 1e6);  // every line crosses both sides
     state.maxOrder = 3;

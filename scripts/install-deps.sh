@@ -10,6 +10,8 @@ packages=(
   libpng-dev zlib1g-dev
   console-setup-linux
   tmux
+  clang libclang-rt-14-dev
+  libbenchmark-dev
 )
 
 missing=()

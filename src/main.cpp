@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -92,6 +93,11 @@ int main(int argc, char** argv) {
         std::puts("mixchart " MIXCHART_VERSION);
         return exitStatus::normal;
     }
+
+    // A printer pipe whose reader has gone, or a printer file at its size limit, is a printer
+    // fault reported by the failed write, not a signal that kills the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const FontResult font = loadChartFont(options.fontPath);
     if (!font.font) return startupError(font.error);

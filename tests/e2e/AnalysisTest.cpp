@@ -1,7 +1,12 @@
 // The mixer description and the single-frequency analysis, run headless from the menu.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <fstream>
 #include <sstream>
@@ -240,6 +245,83 @@ TEST(Printer, FaultsEndTheProgramWithTheFaultText) {
     }
     std::remove(fifo.c_str());
     std::remove(readOnly.c_str());
+}
+
+// Runs the program headless with its files limited to `limit` bytes (standard output is a pipe,
+// which the limit does not touch), as on a disk that fills while the report is printed.
+HeadlessRun runWithFileSizeLimit(const std::string& keys, const std::string& printer, rlim_t limit) {
+    const std::string keysPath = temporaryPrinter();
+    std::ofstream(keysPath, std::ios::binary) << keys;
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        dup2(out[1], 1);
+        close(out[0]);
+        execl(MIXCHART_EXECUTABLE, MIXCHART_EXECUTABLE, "--keys", keysPath.c_str(), "--printer", printer.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    HeadlessRun run;
+    char buffer[65536];
+    ssize_t count;
+    while ((count = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(count));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.snapshots = parseSnapshots(run.output);
+    std::remove(keysPath.c_str());
+    return run;
+}
+
+TEST(Printer, DiskFillingMidReportStopsThePrinterAtTheFault) {
+    // Orders 2 to 20 and a window that lists every row: far more than 4 KiB.
+    const std::string keys = "1\n2\n100\n2\n20\n2\n130\n1E30\n2\n";
+    const std::string full = temporaryPrinter();
+    const HeadlessRun complete = runHeadless(keys + "3\n6\n", {"--printer", full});
+    ASSERT_EQ(complete.status, 0);
+    const std::string report = readFile(full);
+    ASSERT_GT(report.size(), 16000u);
+
+    const std::string limited = temporaryPrinter();
+    const HeadlessRun run = runWithFileSizeLimit(keys + "x", limited, 4096);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_GE(run.snapshots.size(), 2u);
+    const Snapshot& wait = run.snapshots[run.snapshots.size() - 2];
+    EXPECT_EQ(wait.rows[7].rfind("Device I/O error in printer line ", 0), 0u) << wait.rows[7];
+    EXPECT_EQ(wait.rows[8], "Hit any key to return to system");
+    // What reached the printer is the report up to the fault, and nothing after it.
+    EXPECT_EQ(readFile(limited), report.substr(0, 4096));
+    std::remove(full.c_str());
+    std::remove(limited.c_str());
+}
+
+TEST(Printer, PipeWhoseReaderGoesAwayIsADeviceFault) {
+    const std::string fifo = std::string(::testing::TempDir()) + "mixchart-pipe-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reader takes the first bytes and goes away, like a printer switched off mid-report.
+    // It is open before the program starts, so the program's open finds it, and the pipe holds
+    // only one page, so the report cannot fit in it before the reader leaves.
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    fcntl(fd, F_SETFL, 0);
+    fcntl(fd, F_SETPIPE_SZ, 4096);
+    std::thread reader([fd] {
+        char buffer[100];
+        while (read(fd, buffer, sizeof buffer) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        close(fd);
+    });
+    const HeadlessRun run = runHeadless("1\n2\n100\n2\n20\n2\n130\n1E30\n2\nx", {"--printer", fifo});
+    reader.join();
+    std::remove(fifo.c_str());
+    EXPECT_EQ(run.status, 1);
+    ASSERT_GE(run.snapshots.size(), 2u);
+    const Snapshot& wait = run.snapshots[run.snapshots.size() - 2];
+    EXPECT_EQ(wait.rows[7].rfind("Device fault in printer line ", 0), 0u) << wait.rows[7];
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Ways out of the program on a real terminal (tmux panes): signals and Ctrl+C during an entry and
+# during the chart's key wait, a printer fault, and a terminal shrunk and grown back. After each,
+# the terminal must be as it was (line mode and echo, cursor visible, alternate screen left) and
+# the status the documented one.
+set -euo pipefail
+program=$1
+command -v tmux >/dev/null || { echo "tmux not installed"; exit 77; }
+
+work=$(mktemp -d)
+socket=""
+runs=0
+cleanup() { [[ -z $socket ]] || tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+tm() { tmux -L "$socket" "$@"; }
+fail() { echo "FAIL ($case): $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null || true; exit 1; }
+wait_for() {
+  for _ in $(seq 100); do
+    tm capture-pane -p -t t | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "no '$1' on the screen"
+}
+answer() { tm send-keys -t t "$1" Enter; sleep 0.05; }
+
+# Starts the program in a new pane; after it ends the shell notes its status and the terminal's.
+start() {
+  case=$1
+  shift
+  [[ -z $socket ]] || tm kill-server 2>/dev/null || true
+  socket="mixchart-faults-$$-$((runs += 1))"  # a server of its own for each run
+  rm -f "$work"/*
+  tm -f /dev/null new-session -d -s t -x 90 -y 30 \
+    "stty sane; sh -c 'echo \$\$ > $work/pid; exec $program $*'; echo \"status=\$?\" > $work/status; stty -a > $work/stty; sleep 60"
+  wait_for "TYPE YOUR SELECTION AND PRESS RETURN"
+}
+
+# The program has ended with this status and the terminal is restored.
+expect_end() {
+  for _ in $(seq 100); do [[ -s $work/stty ]] && break; sleep 0.05; done
+  [[ -s $work/stty ]] || fail "program did not end"
+  grep -qx "status=$1" "$work/status" || fail "$(cat "$work/status"), expected status=$1"
+  grep -qE '(^| )icanon( |;|$)' "$work/stty" || fail "line mode not restored"
+  grep -qE '(^| )echo( |;|$)' "$work/stty" || fail "echo not restored"
+  [[ $(tm display -p -t t '#{cursor_flag}') == 1 ]] || fail "cursor hidden"
+  [[ $(tm display -p -t t '#{alternate_on}') == 0 ]] || fail "still on the alternate screen"
+}
+
+chart_keys=(1 2 100 2 4 1 50 150 50 0 "")
+show_chart() {
+  for keys in "${chart_keys[@]}"; do answer "$keys"; done
+  wait_for "(X AXIS FREQ)"
+}
+
+start "SIGTERM in an entry"
+kill -TERM "$(cat "$work/pid")"
+expect_end 143
+
+start "SIGHUP in an entry"
+kill -HUP "$(cat "$work/pid")"
+expect_end 129
+
+start "Ctrl+C in an entry"
+tm send-keys -t t 1 2 C-c
+expect_end 130
+wait_for "TYPE YOUR SELECTION AND PRESS RETURN12*Break*"
+
+start "SIGTERM at the chart's key wait"
+show_chart
+kill -TERM "$(cat "$work/pid")"
+expect_end 143
+
+start "Ctrl+C at the chart's key wait"
+show_chart
+tm send-keys -t t C-c  # a key like any other: the plot menu follows
+wait_for "    YOUR CHOICE=?"
+answer 1
+wait_for "TYPE YOUR SELECTION AND PRESS RETURN"
+tm send-keys -t t C-c
+expect_end 130
+
+start "printer fault" --printer /nonexistent/dir/printer
+for keys in 1 2 100 2 4 2 130 50 2; do answer "$keys"; done
+wait_for "Device unavailable in printer line 1"
+wait_for "Hit any key to return to system"
+tm send-keys -t t x
+expect_end 1
+
+start "terminal shrunk and grown back"
+before=$(tm capture-pane -p -t t)
+tm resize-window -t t -x 60 -y 20
+wait_for "Please enlarge the terminal to at least 80x25"
+tm resize-window -t t -x 90 -y 30
+wait_for "MIXCHART PROGRAM"
+sleep 0.2
+[[ $(tm capture-pane -p -t t) == "$before" ]] || fail "screen not intact after growing back"
+answer 6
+expect_end 0
+
+echo "terminal faults passed"

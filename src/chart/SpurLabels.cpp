@@ -63,20 +63,22 @@ void labelSpurLine(ProgramState& state, Console& console, const SpurSegment& seg
     }
     state.labelCode += 1;
 
+    if (state.legendRow > 48) {
+        console.locate(25, 1);
+        console.print({.items = {std::string_view("OUT OF SPACE!")}, .ending = Ending::none});
+        return;
+    }
+    // The legend holds 47 entries, so its letters never pass code 111.
     const std::string letter = characterOf(state.labelCode - 1);
     if (state.legendRow <= 24) {
         console.locate(static_cast<std::int16_t>(state.legendRow), 1);
         console.print({.items = {std::string_view(letter), spurN, std::string_view(" "), spurM}, .mask = "+##",
                        .ending = Ending::none});
-        state.legendRow += 1;
-    } else if (state.legendRow <= 48) {
+    } else {
         console.locate(static_cast<std::int16_t>(state.legendRow - 24), 10);
         console.print({.items = {std::string_view(letter), spurN, spurM}, .mask = "+##", .ending = Ending::none});
-        state.legendRow += 1;
-    } else {
-        console.locate(25, 1);
-        console.print({.items = {std::string_view("OUT OF SPACE!")}, .ending = Ending::none});
     }
+    state.legendRow += 1;
 }
 
 }  // namespace mixchart

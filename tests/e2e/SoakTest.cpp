@@ -116,6 +116,11 @@ TEST(Soak, TenThousandRoundsShowTheSameScreensInBoundedMemory) {
     EXPECT_EQ(completedRounds, rounds);
     EXPECT_EQ(differingRounds, 0);
     EXPECT_GT(secondRound.size(), 40u);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory in quarantine (up to 256 MB), so the bound on peak
+    // memory is checked in the plain build; a leak is LeakSanitizer's to report at exit.
+    GTEST_SKIP() << "peak memory is not meaningful under AddressSanitizer";
+#endif
     ASSERT_GT(peakAfter100, 0);
     const long peakAtEnd = usage.ru_maxrss;  // KiB
     EXPECT_LE(peakAtEnd - peakAfter100, 1024) << "after 100 rounds " << peakAfter100 << " KiB, at the end "

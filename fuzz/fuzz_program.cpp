@@ -37,14 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     HeadlessDevice device(std::move(keys), nullSink(), nullSink());
     Console console(device, printer, Font8x14{});
-    ProgramState state;
-    int status = exitStatus::normal;
-    try {
-        runMainLoop(state, console);
-    } catch (const ProgramTermination& termination) {
-        status = termination.status;
-    }
-    device.programEnds(status, console.display());
+    const int status = runProgram(console, device);
 
     FUZZ_REQUIRE(status == exitStatus::normal || status == exitStatus::printerFault ||
                      status == exitStatus::keysExhausted || status == exitStatus::interrupted,

@@ -110,13 +110,5 @@ int main(int argc, char** argv) {
     Device* device = saver ? static_cast<Device*>(saver.get()) : backEnd.get();
 
     Console console(*device, options.printerPath, *font.font);
-    ProgramState state;
-    int status = exitStatus::normal;
-    try {
-        runMainLoop(state, console);
-    } catch (const ProgramTermination& termination) {
-        status = termination.status;
-    }
-    device->programEnds(status, console.display());
-    return status;
+    return runProgram(console, *device);
 }

@@ -1,5 +1,7 @@
 #include "app/MainLoop.h"
 
+#include "console/ProgramTermination.h"
+
 namespace mixchart {
 
 void runMainLoop(ProgramState& state, Console& console) {
@@ -23,6 +25,18 @@ void runMainLoop(ProgramState& state, Console& console) {
         case MainStep::endProgram: break;
         }
     }
+}
+
+int runProgram(Console& console, Device& device) {
+    ProgramState state;
+    int status = exitStatus::normal;
+    try {
+        runMainLoop(state, console);
+    } catch (const ProgramTermination& termination) {
+        status = termination.status;
+    }
+    device.programEnds(status, console.display());
+    return status;
 }
 
 }  // namespace mixchart

@@ -3,23 +3,9 @@
 # and lines as braille dots; a key leaves it for the plot menu, and the program ends normally.
 set -euo pipefail
 program=$1
-command -v tmux >/dev/null || { echo "tmux not installed"; exit 77; }
+source "$(dirname "$0")/tmux_common.sh"
 
-work=$(mktemp -d)
-socket="mixchart-chart-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- pane:"; tmux -L "$socket" capture-pane -p -t t || true; exit 1; }
-wait_for() {
-  for _ in $(seq 100); do
-    tmux -L "$socket" capture-pane -p -t t | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "no '$1' on the screen"
-}
-answer() { tmux -L "$socket" send-keys -t t "$1" Enter; }
-
-tmux -L "$socket" -f /dev/null new-session -d -s t -x 80 -y 25 \
+tm -f /dev/null new-session -d -s t -x 80 -y 25 \
   "LANG=C.UTF-8 $program; echo \"status=\$?\" > $work/status; sleep 60"
 wait_for "TYPE YOUR SELECTION AND PRESS RETURN"
 for keys in 1 2 100 2 4 1 50 150 50 1 100 20; do answer "$keys"; sleep 0.05; done
@@ -27,14 +13,14 @@ wait_for "PRESS RETURN OR ENTER TO START PLOT."
 answer ""
 wait_for "(X AXIS FREQ)"
 
-pane=$(tmux -L "$socket" capture-pane -p -t t)
+pane=$(tm capture-pane -p -t t)
 [[ $(sed -n 2p <<<"$pane") == "A -3  +1"* ]] || fail "legend entry A not on row 2"
 [[ $(sed -n 1p <<<"$pane") == *"DOWNCONVERTER: Fin>LO>Fout"* ]] || fail "title not on row 1"
 # The frame's top edge on row 4 and the zero line on row 13 are braille dots.
 [[ $(sed -n 4p <<<"$pane") == *"⠤⠤⠤⠤"* ]] || fail "no braille frame edge on row 4"
 [[ $(sed -n 13p <<<"$pane" | cut -c19-21) == "0 F" ]] || fail "zero annotation and label F"
 
-tmux -L "$socket" send-keys -t t x
+tm send-keys -t t x
 wait_for "    YOUR CHOICE=?"
 answer 1
 wait_for "TYPE YOUR SELECTION AND PRESS RETURN"

@@ -5,23 +5,8 @@
 # the status the documented one.
 set -euo pipefail
 program=$1
-command -v tmux >/dev/null || { echo "tmux not installed"; exit 77; }
-
-work=$(mktemp -d)
-socket=""
+source "$(dirname "$0")/tmux_common.sh"
 runs=0
-cleanup() { [[ -z $socket ]] || tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-tm() { tmux -L "$socket" "$@"; }
-fail() { echo "FAIL ($case): $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null || true; exit 1; }
-wait_for() {
-  for _ in $(seq 100); do
-    tm capture-pane -p -t t | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "no '$1' on the screen"
-}
-answer() { tm send-keys -t t "$1" Enter; sleep 0.05; }
 
 # Starts the program in a new pane; after it ends the shell notes its status and the terminal's.
 start() {

@@ -3,41 +3,25 @@
 # status 0, the terminal is restored and the menu stays on the screen.
 set -euo pipefail
 program=$1
-command -v tmux >/dev/null || { echo "tmux not installed"; exit 77; }
+source "$(dirname "$0")/tmux_common.sh"
 
-work=$(mktemp -d)
-socket="mixchart-test-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; echo "--- pane:"; tmux -L "$socket" capture-pane -p -t t || true; exit 1; }
-
-# Waits until the pane shows the given text.
-wait_for() {
-  for _ in $(seq 100); do
-    tmux -L "$socket" capture-pane -p -t t | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "no '$1' on the screen"
-}
-
-tmux -L "$socket" -f /dev/null new-session -d -s t -x 90 -y 30 \
+tm -f /dev/null new-session -d -s t -x 90 -y 30 \
   "stty sane; $program; echo \"status=\$?\" > $work/status; stty -a > $work/stty; sleep 60"
 wait_for "TYPE YOUR SELECTION AND PRESS RETURN"
 
-pane=$(tmux -L "$socket" capture-pane -p -t t)
+pane=$(tm capture-pane -p -t t)
 [[ $(sed -n 1p <<<"$pane") == "                    MIXCHART PROGRAM" ]] || fail "title not on row 1"
 [[ $(sed -n 3p <<<"$pane") == "****************  CONVERSION TYPE MENU  ******************" ]] || fail "row 3"
 [[ $(sed -n 16p <<<"$pane") == "TYPE YOUR SELECTION AND PRESS RETURN" ]] || fail "prompt not on row 16"
-cursor=$(tmux -L "$socket" display -p -t t '#{cursor_y},#{cursor_x}')
+cursor=$(tm display -p -t t '#{cursor_y},#{cursor_x}')
 [[ "$cursor" == "15,36" ]] || fail "cursor at $cursor, not after RETURN"
 
 # Enter alone redraws the menu; then 6 ends the program.
-tmux -L "$socket" send-keys -t t Enter
+tm send-keys -t t Enter
 sleep 0.2
-tmux -L "$socket" send-keys -t t 6
+tm send-keys -t t 6
 wait_for "RETURN6"
-tmux -L "$socket" send-keys -t t Enter
+tm send-keys -t t Enter
 for _ in $(seq 100); do [[ -s $work/stty ]] && break; sleep 0.05; done
 [[ -s $work/stty ]] || fail "program did not end"
 grep -qx "status=0" "$work/status" || fail "status $(cat "$work/status")"

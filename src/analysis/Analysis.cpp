@@ -39,8 +39,8 @@ std::string_view modeLine(float conversionType) {
 }  // namespace
 
 void printReportHeading(const ProgramState& state, Console& console, Destination destination) {
-    const auto line = [&](std::vector<PrintItem> items, std::string_view mask = {}) {
-        console.print({.items = std::move(items), .destination = destination, .mask = mask});
+    const auto line = [&](std::initializer_list<PrintItem> items, std::string_view mask = {}) {
+        console.print({.items = items, .destination = destination, .mask = mask});
     };
     line({std::string_view("    SPURIOUS DATA AT AN "), std::string_view(state.axisName),
           std::string_view(" FREQ OF "), state.analysisFreq},

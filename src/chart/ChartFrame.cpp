@@ -6,10 +6,10 @@ namespace mixchart {
 
 namespace {
 
-void printAt(Console& console, std::int16_t row, std::int16_t column, std::vector<PrintItem> items,
+void printAt(Console& console, std::int16_t row, std::int16_t column, std::initializer_list<PrintItem> items,
              Ending ending = Ending::none) {
     console.locate(row, column);
-    console.print({.items = std::move(items), .ending = ending});
+    console.print({.items = items, .ending = ending});
 }
 
 // The title block, the axis block under the frame and the offset annotations, in the order in

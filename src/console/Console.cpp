@@ -79,16 +79,24 @@ void Console::lineBreak() {
     screen_.setCursor(row, 1);
 }
 
-// Deferred wrap: a character after column 80 first moves to the next row.
-void Console::putCharacter(unsigned char code) {
-    if (screen_.column() > screenColumns) lineBreak();
-    screen_.set(screen_.row(), screen_.column(), code);
-    if (mode_ == ScreenMode::graphics) raster_.stampCell(screen_.row(), screen_.column(), font_.glyphs[code]);
-    screen_.setCursor(screen_.row(), screen_.column() + 1);
-}
-
+// Deferred wrap: a character after column 80 first moves to the next row. The text goes in one
+// piece per row.
 void Console::writeText(std::string_view text) {
-    for (char c : text) putCharacter(static_cast<unsigned char>(c));
+    while (!text.empty()) {
+        if (screen_.column() > screenColumns) lineBreak();
+        const int row = screen_.row();
+        const int column = screen_.column();
+        const std::string_view part = text.substr(0, static_cast<std::size_t>(screenColumns + 1 - column));
+        screen_.write(row, column, part);
+        if (mode_ == ScreenMode::graphics) {
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                const auto code = static_cast<unsigned char>(part[i]);
+                raster_.stampCell(row, column + static_cast<int>(i), font_.glyphs[code]);
+            }
+        }
+        screen_.setCursor(row, column + static_cast<int>(part.size()));
+        text.remove_prefix(part.size());
+    }
 }
 
 void Console::print(const PrintStatement& statement) {
@@ -175,7 +183,7 @@ std::string Console::readEntryLine() {
         case Key::Kind::character:
             if (entry.size() < maxEntryLength) {
                 entry += key.character;
-                putCharacter(static_cast<unsigned char>(key.character));
+                writeText(std::string_view(&key.character, 1));
             } else {
                 device_.beep();
             }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "console/Device.h"
 #include "console/GraphicsScreen.h"
@@ -23,9 +23,10 @@ enum class Ending { lineBreak, none };
 enum class Destination { screen, printer };
 
 // One output statement: items written in order without separators, numbers in free format or,
-// with a mask, in the mask format; then the ending.
+// with a mask, in the mask format; then the ending. A statement is written where it is made,
+// `console.print({.items = {...}})`, so its items need no storage of their own.
 struct PrintStatement {
-    std::vector<PrintItem> items;
+    std::initializer_list<PrintItem> items;
     Destination destination = Destination::screen;
     std::string_view mask = {};
     Ending ending = Ending::lineBreak;
@@ -71,7 +72,6 @@ private:
     void writeText(std::string_view text);
     void printToPrinter(const PrintStatement& statement);
     [[noreturn]] void printerFault(std::string_view fault, int line);
-    void putCharacter(unsigned char code);
     void lineBreak();
     std::string readEntryLine();
     void eraseLastEntryCharacter(std::string& entry);

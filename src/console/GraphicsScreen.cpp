@@ -1,6 +1,7 @@
 #include "console/GraphicsScreen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -221,10 +222,22 @@ void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by,
 
     std::uint8_t* const pixels = raster_.data();
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y0) * rasterWidth + x0;
-    unsigned bits = pattern;
     int error = major / 2;
+    if (pattern == solidLine && alongX) {
+        // The same pixels a row at a time: each run ends with the step at which the error would
+        // fall below 0. A solid pattern stays solid however far it is rotated.
+        for (int left = major + 1; left > 0;) {
+            const int run = minor == 0 ? left : std::min(left, error / minor + 1);
+            std::fill_n(pixels + (stepX > 0 ? at : at - (run - 1)), run, foregroundColour);
+            left -= run;
+            at += run * stepX + minorStep;
+            error += major - run * minor;
+        }
+        return;
+    }
+    std::uint16_t bits = pattern;
     for (int step = 0;; ++step) {
-        bits = ((bits << 1) | (bits >> 15)) & 0xFFFFu;
+        bits = std::rotl(bits, 1);
         if ((bits & 1u) != 0) pixels[at] = foregroundColour;
         if (step == major) break;
         at += majorStep;
@@ -234,7 +247,7 @@ void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by,
             at += minorStep;
         }
     }
-    pattern = static_cast<std::uint16_t>(bits);
+    pattern = bits;
 }
 
 }  // namespace mixchart

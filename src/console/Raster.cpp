@@ -9,17 +9,26 @@ namespace {
 
 constexpr int scrollingTextRows = 24;  // the console's print window: text rows 1 to 24
 
+// The eight pixels of every glyph row byte, bit 7 leftmost: a cell is stamped row by row.
+constexpr auto pixelsOfGlyphRow = [] {
+    std::array<std::array<std::uint8_t, cellWidth>, 256> pixels{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (unsigned x = 0; x < cellWidth; ++x) {
+            pixels[bits][x] = (bits & (0x80u >> x)) != 0 ? foregroundColour : backgroundColour;
+        }
+    }
+    return pixels;
+}();
+
 }  // namespace
 
 void Raster::clear() { std::fill(pixels_.begin(), pixels_.end(), backgroundColour); }
 
 void Raster::stampCell(int row, int column, const Glyph& glyph) {
     std::uint8_t* line = pixels_.data() + index((column - 1) * cellWidth, (row - 1) * cellHeight);
-    for (int y = 0; y < cellHeight; ++y, line += rasterWidth) {
-        const unsigned bits = glyph.rows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < cellWidth; ++x) {
-            line[x] = (bits & (0x80u >> x)) != 0 ? foregroundColour : backgroundColour;
-        }
+    for (const std::uint8_t bits : glyph.rows) {
+        std::memcpy(line, pixelsOfGlyphRow[bits].data(), cellWidth);
+        line += rasterWidth;
     }
 }
 

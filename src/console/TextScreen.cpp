@@ -16,6 +16,10 @@ void TextScreen::setCursor(int row, int column) {
     column_ = column;
 }
 
+void TextScreen::write(int row, int column, std::string_view bytes) {
+    std::memcpy(&cells_[index(row, column)], bytes.data(), bytes.size());
+}
+
 void TextScreen::scrollPrintWindow() {
     unsigned char* first = cells_.data();
     std::memmove(first, first + screenColumns, (printWindowRows - 1) * screenColumns);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mixchart {
 
@@ -27,6 +28,8 @@ public:
 
     unsigned char at(int row, int column) const { return cells_[index(row, column)]; }
     void set(int row, int column, unsigned char code) { cells_[index(row, column)] = code; }
+    // The bytes into consecutive cells of the row from the column on; they must fit in the row.
+    void write(int row, int column, std::string_view bytes);
 
     // Rows 1 to 24 move up by one, row 24 becomes blank, row 25 is untouched.
     void scrollPrintWindow();

@@ -1,6 +1,7 @@
 #include "platform/PngWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <array>
 #include <cerrno>
@@ -49,6 +50,9 @@ bool encode(std::FILE* file, const png_byte* image, PngErrorState* state) {
         return false;
     }
     png_init_io(png, file);
+    // A chart is mostly background: the fastest level is several times quicker than the default
+    // and the file is still only a few kilobytes.
+    png_set_compression_level(png, Z_BEST_SPEED);
     png_set_IHDR(png, info, rasterWidth, rasterHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

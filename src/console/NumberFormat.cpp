@@ -1,10 +1,14 @@
 #include "console/NumberFormat.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace mixchart {
 namespace {
@@ -74,12 +78,82 @@ float substituteNonFinite(float value)
     return value;
 }
 
-// |value| written with 16 significant digits of its exact value.
+// n * 10^power with 16 significant digits: the first 16 digits of n, the rest rounded to the
+// nearest with an exact half to even (as std::to_chars rounds).
+Decimal expandInteger(std::uint64_t n, int power)
+{
+    constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000};  // n has at most 20 digits
+    Decimal d;
+    if (n == 0) return d;
+    char text[24];
+    int length = static_cast<int>(std::to_chars(text, text + sizeof text, n).ptr - text);
+    if (length > expansionDigits) {
+        const int dropped = length - expansionDigits;
+        const std::uint64_t scale = powersOfTen[dropped];
+        std::uint64_t kept = n / scale;
+        const std::uint64_t rest = n % scale;
+        if (rest > scale / 2 || (rest == scale / 2 && kept % 2 == 1)) ++kept;
+        power += dropped;
+        // 16 digits, or 17 when the rounding carried into 10^16: the 17th is then a zero.
+        length = static_cast<int>(std::to_chars(text, text + sizeof text, kept).ptr - text);
+    }
+    d.count = std::min(length, expansionDigits);
+    std::copy_n(text, d.count, d.digits.begin());
+    d.lead = length - 1 + power;
+    d.dropTrailingZeros();
+    return d;
+}
+
+struct ScaledInteger {
+    std::uint64_t n;
+    int power;  // the value is n * 10^power
+};
+
+// 5^k for k = 0 to 27, all those below 2^64.
+constexpr auto powersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+// A positive finite single is m * 2^e with m below 2^24, exactly m * 2^e for e >= 0 and
+// m * 5^-e * 10^e for e < 0. That integer fits in 64 bits for every magnitude from 64 to 2^64
+// and for any with few significant bits.
+std::optional<ScaledInteger> exactScaledInteger(float magnitude)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const int biasedExponent = static_cast<int>(bits >> 23);
+    std::uint64_t m = bits & 0x7FFFFFu;
+    int e = -149;  // subnormal
+    if (biasedExponent != 0) {
+        m |= 0x800000u;
+        e = biasedExponent - 150;
+    }
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros;
+    if (e >= 0) {
+        if (std::bit_width(m) + e > 64) return std::nullopt;
+        return ScaledInteger{m << e, 0};
+    }
+    const auto k = static_cast<std::size_t>(-e);
+    if (k >= powersOfFive.size() || m > UINT64_MAX / powersOfFive[k]) return std::nullopt;
+    return ScaledInteger{m * powersOfFive[k], e};
+}
+
+// |value| written with 16 significant digits of its exact value. Where that exact value is a
+// 64-bit integer times a power of ten, writing the integer out is several times quicker than the
+// general conversion, and gives the same digits.
 Decimal expand(float value)
 {
     Decimal d;
     const double magnitude = std::fabs(static_cast<double>(value));
     if (magnitude == 0.0) return d;
+    if (const auto exact = exactScaledInteger(std::fabs(value))) return expandInteger(exact->n, exact->power);
 
     // "d.ddddddddddddddde+XX"
     char text[32];
@@ -98,16 +172,7 @@ Decimal expand(float value)
 
 Decimal expand(int value)
 {
-    Decimal d;
-    char text[8];
-    const auto result = std::to_chars(text, text + sizeof text, std::abs(value));
-    const int length = static_cast<int>(result.ptr - text);
-    if (length == 1 && text[0] == '0') return d;
-    for (int i = 0; i < length; ++i) d.digits[i] = text[i];
-    d.count = length;
-    d.lead = length - 1;
-    d.dropTrailingZeros();
-    return d;
+    return expandInteger(static_cast<std::uint64_t>(std::abs(value)), 0);
 }
 
 // "E+07", "E-12": at least two exponent digits.

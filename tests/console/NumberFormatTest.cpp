@@ -64,6 +64,26 @@ TEST(FormatNumberTest, SingleRendersSevenSignificantDigitsPlainOrExponent)
     for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.expected) << "value " << c.value;
 }
 
+// Either side of where a value's exact decimal form stops being a 64-bit integer times a power of
+// ten, the digits are the same.
+TEST(FormatNumberTest, DigitsAroundTheExactIntegerRange)
+{
+    const FreeCase cases[] = {
+        {63.99999f, " 63.99999 "},
+        {64.0f, " 64 "},
+        {64.00001f, " 64.00001 "},
+        {18446742974197923840.0f, " 1.844674E+19 "},  // the float just below 2^64
+        {18446744073709551616.0f, " 1.844674E+19 "},  // 2^64
+        {16777217.0f, " 1.677722E+07 "},              // stored as 2^24
+        {9.999999e15f, " 9.999999E+15 "},
+        {1e20f, " 1E+20 "},
+        {0.1f, " .1 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.expected) << "value " << c.value;
+    EXPECT_EQ(formatUsing("+###.###", 63.99999f), " +64.000");
+    EXPECT_EQ(formatUsing("+###.###", 64.00001f), " +64.000");
+}
+
 TEST(FormatNumberTest, NegativeZeroRendersAsZero)
 {
     EXPECT_EQ(formatNumber(negativeZero()), " 0 ");

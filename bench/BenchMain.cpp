@@ -1,0 +1,102 @@
+// Runs the benchmarks, then prints the median of each figure that has a target next to that
+// target.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// A limit on a benchmark's median time (no counter) or on one of its counters, in the unit the
+// benchmark reports; figures without a limit are shown for information.
+struct Target {
+    std::string_view benchmark;
+    std::string_view counter;
+    std::optional<double> limit;
+    std::string_view unit;
+};
+
+constexpr Target targets[] = {
+    {"HeaviestChart", "", 300, "us"},
+    {"ChartPng/memory", "", 3000, "us"},
+    {"ChartPng/memory", "png_bytes", 20000, "bytes"},
+    {"ChartPng/disk", "", std::nullopt, "us"},
+    {"HeaviestSpurTable", "", 200, "us"},
+    {"FormatNumberFloat", "", 200, "ns"},
+    {"FormatNumberInteger", "", 200, "ns"},
+    {"FormatUsingFloat", "", 200, "ns"},
+    {"FormatUsingInteger", "", 200, "ns"},
+    {"SessionMenuAndExit", "", 10, "ms"},
+    {"SessionMenuAndExit", "peak_rss_KiB", 8192, "KiB"},
+    {"SessionHeaviestChart", "", 30, "ms"},
+    {"SessionHeaviestChart", "peak_rss_KiB", std::nullopt, "KiB"},
+};
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 100 ? "%.0f" : value >= 10 ? "%.1f" : "%.2f", value);
+    return text;
+}
+
+// Passes everything to the usual display reporter, keeps the medians and ends with a table of
+// them against their targets.
+class TargetReporter final : public benchmark::BenchmarkReporter {
+public:
+    TargetReporter() : display_(benchmark::CreateDefaultDisplayReporter()) {}
+
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        display_->ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians_.push_back(run);
+        }
+    }
+
+    void Finalize() override {
+        display_->Finalize();
+        std::printf("\nMedians against targets:\n%-22s %-13s %14s %14s\n", "benchmark", "figure", "median",
+                    "target");
+        for (const Target& target : targets) {
+            const std::optional<double> value = figure(target);
+            if (!value) continue;  // filtered out, or failed
+            const std::string unit(target.unit);
+            const std::string median = number(*value) + " " + unit;
+            const std::string limit = target.limit ? "<= " + number(*target.limit) + " " + unit : "-";
+            const char* verdict = !target.limit ? "" : *value <= *target.limit ? "met" : "MISSED";
+            const std::string name(target.benchmark);
+            const std::string what = target.counter.empty() ? "time" : std::string(target.counter);
+            std::printf("%-22s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
+                        verdict);
+        }
+    }
+
+private:
+    std::optional<double> figure(const Target& target) const {
+        for (const Run& run : medians_) {
+            if (run.run_name.function_name != target.benchmark) continue;
+            if (target.counter.empty()) return run.GetAdjustedRealTime();
+            const auto counter = run.counters.find(std::string(target.counter));
+            if (counter != run.counters.end()) return counter->second.value;
+        }
+        return std::nullopt;
+    }
+
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
+    std::vector<Run> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

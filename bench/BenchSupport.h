@@ -1,0 +1,65 @@
+// What the benchmarks share: a back end that shows nothing, the key scripts of the heaviest chart
+// and table, the program state the dialogs leave for them, the chart font and temporary files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/ProgramState.h"
+#include "console/Device.h"
+#include "console/Raster.h"
+
+namespace mixchart::bench {
+
+// Shows nothing; every key is Enter, so a final prompt or key wait is answered at once.
+class NullDevice final : public Device {
+public:
+    void waitBegins(WaitKind, const Display&) override {}
+    Key readKey(const Display&) override { return Key{Key::Kind::enter}; }
+    void beep() override {}
+    void pause(int) override {}
+    void discardTypeahead() override {}
+    void programEnds(int, const Display&) override {}
+};
+
+// Conversion type 1, LO 100 fixed, orders 2 to 20, the chart from 50 to 150 with a delta of
+// 2000 (every one of the 380 lines crosses the frame from side to side), two filters of centre
+// 100 and bandwidths 20 and 60; the last Enter starts the plot.
+inline constexpr std::string_view heaviestChartKeys = "1\n2\n100\n2\n20\n1\n50\n150\n2000\n2\n100\n20\n60\n\n";
+
+// The same mixer, the spur table at input 150 with a delta of 1000000: all 380 rows are listed.
+// The last answer sends the table to the screen.
+inline constexpr std::string_view heaviestTableKeys = "1\n2\n100\n2\n20\n2\n150\n1000000\n1\n";
+
+// The state the program's own dialogs leave after the given key script, run until the keys run
+// out.
+ProgramState stateAfterKeys(std::string_view keys);
+
+// The chart font the program uses by default; ends the benchmarks when there is none.
+const Font8x14& chartFont();
+
+// Where a benchmark's files are kept: in memory (/dev/shm when there is one) so that the figures
+// are the program's own, or on the disk of the temporary directory.
+enum class Storage { memory, disk };
+
+// A path named after the process and `name`; the file there is removed with the object. With
+// contents, the file is written at once.
+class TempFile {
+public:
+    explicit TempFile(std::string_view name, Storage storage = Storage::memory);
+    TempFile(std::string_view name, std::string_view contents);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Ends the benchmarks with a message on standard error: a set-up that does not give the
+// workload it claims measures nothing.
+[[noreturn]] void setupFailed(const std::string& message);
+
+}  // namespace mixchart::bench

@@ -1,0 +1,99 @@
+// Whole headless sessions of the built program, as processes: wall time and peak memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+
+extern char** environ;
+
+namespace mixchart::bench {
+namespace {
+
+struct ProcessRun {
+    bool succeeded = false;  // ended with status 0
+    double seconds = 0;
+    long peakKib = 0;  // the largest resident set the process had
+};
+
+// Starts the program with the arguments, its standard streams on /dev/null, and waits for it.
+ProcessRun runProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = MIXCHART_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> args = arguments;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t streams;
+    posix_spawn_file_actions_init(&streams);
+    posix_spawn_file_actions_addopen(&streams, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&streams, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&streams, 2, "/dev/null", O_WRONLY, 0);
+
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &streams, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&streams);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakKib = usage.ru_maxrss;  // kilobytes on Linux
+    return run;
+}
+
+void timeSessions(benchmark::State& bench, const std::vector<std::string>& arguments) {
+    long peakKib = 0;
+    for (auto _ : bench) {
+        const ProcessRun run = runProgram(arguments);
+        if (!run.succeeded) {
+            bench.SkipWithError("the program did not end with status 0");
+            return;
+        }
+        bench.SetIterationTime(run.seconds);
+        peakKib = std::max(peakKib, run.peakKib);
+    }
+    bench.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
+}
+
+// Started, drawn to the conversion menu, answered 6, ended.
+void SessionMenuAndExit(benchmark::State& bench) {
+    const TempFile keys("exit.keys", "6\n");
+    timeSessions(bench, {"--keys", keys.path()});
+}
+BENCHMARK(SessionMenuAndExit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// The heaviest chart from the menus, saved as a PNG; any key leaves it, 1 returns to the menu
+// and 6 ends the program.
+void SessionHeaviestChart(benchmark::State& bench) {
+    const TempFile keys("chart.keys", std::string(heaviestChartKeys) + "x1\n6\n");
+    const TempFile png("session-chart.png");
+    timeSessions(bench, {"--keys", keys.path(), "--save-chart", png.path()});
+    std::error_code error;
+    const auto pngBytes = std::filesystem::file_size(png.path(), error);
+    if (error || pngBytes == 0) bench.SkipWithError("no chart was saved");
+}
+BENCHMARK(SessionHeaviestChart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace mixchart::bench

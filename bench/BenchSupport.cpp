@@ -22,12 +22,7 @@ ProgramState stateAfterKeys(std::string_view keys) {
     HeadlessDevice device{std::string(keys), discard, discard};
     Console console{device, "/dev/null"};
     ProgramState state;
-    int status = exitStatus::normal;
-    try {
-        runMainLoop(state, console);
-    } catch (const ProgramTermination& termination) {
-        status = termination.status;
-    }
+    const int status = runProgram(state, console, device);
     std::fclose(discard);
     if (status != exitStatus::keysExhausted) setupFailed("the key script did not stop at a prompt");
     return state;

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     HeadlessDevice device(std::move(keys), nullSink(), nullSink());
     Console console(device, printer, Font8x14{});
-    const int status = runProgram(console, device);
+    ProgramState state;
+    const int status = runProgram(state, console, device);
 
     FUZZ_REQUIRE(status == exitStatus::normal || status == exitStatus::printerFault ||
                      status == exitStatus::keysExhausted || status == exitStatus::interrupted,

@@ -110,5 +110,6 @@ int main(int argc, char** argv) {
     Device* device = saver ? static_cast<Device*>(saver.get()) : backEnd.get();
 
     Console console(*device, options.printerPath, *font.font);
-    return runProgram(console, *device);
+    ProgramState state;
+    return runProgram(state, console, *device);
 }

@@ -27,8 +27,7 @@ void runMainLoop(ProgramState& state, Console& console) {
     }
 }
 
-int runProgram(Console& console, Device& device) {
-    ProgramState state;
+int runProgram(ProgramState& state, Console& console, Device& device) {
     int status = exitStatus::normal;
     try {
         runMainLoop(state, console);

@@ -11,9 +11,9 @@ enum class MainStep { conversionMenu, information, fixedFrequencyEntry, orderEnt
 // Runs the screens from the conversion-type menu until one answers endProgram.
 void runMainLoop(ProgramState& state, Console& console);
 
-// A whole run of the program on a fresh ProgramState: the main loop until it ends or the console
-// ends the run, then the back end is told the exit status, which is returned.
-int runProgram(Console& console, Device& device);
+// A whole run of the program: the main loop until it ends or the console ends the run, then the
+// back end is told the exit status, which is returned.
+int runProgram(ProgramState& state, Console& console, Device& device);
 
 MainStep showConversionMenu(ProgramState& state, Console& console);
 void showInformation(Console& console);

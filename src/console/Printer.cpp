@@ -33,7 +33,10 @@ std::optional<std::string_view> Printer::send(std::string_view bytes) {
     if (fd_ < 0) {
         // Non-blocking only while opening, so that a FIFO without a reader fails at once
         // instead of hanging; writes then block as a printer's do.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+        // A report file that does not exist yet is created; a device that is not there is not
+        // replaced by a file of its name.
+        const int create = path_.starts_with("/dev/") ? 0 : O_CREAT;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | create | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd_ < 0 || ::fcntl(fd_, F_SETFL, O_APPEND) < 0) {
             failed_ = true;
             return "Device unavailable";

@@ -226,6 +226,7 @@ TEST(Printer, FaultsEndTheProgramWithTheFaultText) {
     mkfifo(fifo.c_str(), 0600);
     std::vector<FaultCase> cases = {
         {"missing directory", "/nonexistent/dir/printer", "Device unavailable in printer line 1"},
+        {"missing device", "/dev/mixchart-no-such-printer", "Device unavailable in printer line 1"},
         {"directory", directory, "Device unavailable in printer line 1"},
         {"full device", "/dev/full", "Out of paper in printer line 1"},
         {"fifo without reader", fifo, "Device unavailable in printer line 1"},
@@ -245,6 +246,16 @@ TEST(Printer, FaultsEndTheProgramWithTheFaultText) {
     }
     std::remove(fifo.c_str());
     std::remove(readOnly.c_str());
+    EXPECT_NE(access("/dev/mixchart-no-such-printer", F_OK), 0) << "a missing device was created as a file";
+}
+
+TEST(Printer, AMissingReportFileIsCreated) {
+    const std::string path = std::string(::testing::TempDir()) + "mixchart-new-report-" + std::to_string(getpid());
+    std::remove(path.c_str());
+    const HeadlessRun run = runHeadless(describeMixer + "130\n50\n2\n3\n6\n", {"--printer", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(path).rfind("    SPURIOUS DATA AT AN INPUT FREQ OF 130.00\r\n", 0), 0u);
+    std::remove(path.c_str());
 }
 
 // Runs the program headless with its files limited to `limit` bytes (standard output is a pipe,

@@ -56,8 +56,6 @@ public:
     // Nearest whole number, exact halves upward; infinities and NaN pass through.
     static double nearestPixel(double position);
 
-    Raster& raster() { return raster_; }
-
 private:
     // Both ends unrounded pixel positions; the pattern state carries over to the next call.
     void drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern);

@@ -12,6 +12,7 @@
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
 #include "platform/HeadlessDevice.h"
+#include "platform/PrinterDevice.h"
 #include "platform/PsfFont.h"
 
 namespace mixchart::bench {
@@ -20,7 +21,8 @@ ProgramState stateAfterKeys(std::string_view keys) {
     std::FILE* discard = std::fopen("/dev/null", "w");
     if (discard == nullptr) setupFailed("cannot open /dev/null");
     HeadlessDevice device{std::string(keys), discard, discard};
-    Console console{device, "/dev/null"};
+    PrinterDevice printer("/dev/null");
+    Console console{device, printer};
     ProgramState state;
     const int status = runProgram(state, console, device);
     std::fclose(discard);

@@ -5,15 +5,17 @@
 
 #include "BenchSupport.h"
 #include "chart/Chart.h"
-#include "platform/PngWriter.h"
+#include "output/PngWriter.h"
+#include "platform/PrinterDevice.h"
 
 namespace mixchart::bench {
 namespace {
 
 constexpr int requiredLines = 300;
-constexpr float firstLabelCode = 65;
 
-int linesDrawn(const ProgramState& state) { return static_cast<int>(state.labelCode - firstLabelCode); }
+int linesDrawn(const ProgramState& state) {
+    return static_cast<int>(chartLines(describeMixer(state), chartAxesOf(state)).size());
+}
 
 void drawChart(ProgramState& state, Console& console) {
     drawChartFrame(state, console);
@@ -25,7 +27,8 @@ void drawChart(ProgramState& state, Console& console) {
 void HeaviestChart(benchmark::State& bench) {
     ProgramState state = stateAfterKeys(heaviestChartKeys);
     NullDevice device;
-    Console console{device, "/dev/null", chartFont()};
+    PrinterDevice printer("/dev/null");
+    Console console{device, printer, chartFont()};
     drawChart(state, console);
     if (linesDrawn(state) < requiredLines) {
         bench.SkipWithError("fewer than 300 lines cross the frame");
@@ -44,7 +47,8 @@ BENCHMARK(HeaviestChart)->Unit(benchmark::kMicrosecond)->Repetitions(10)->Report
 void ChartPng(benchmark::State& bench, Storage storage) {
     ProgramState state = stateAfterKeys(heaviestChartKeys);
     NullDevice device;
-    Console console{device, "/dev/null", chartFont()};
+    PrinterDevice printer("/dev/null");
+    Console console{device, printer, chartFont()};
     drawChart(state, console);
     const TempFile png("chart.png", storage);
     std::string error;

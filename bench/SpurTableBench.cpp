@@ -6,6 +6,7 @@
 
 #include "BenchSupport.h"
 #include "analysis/Analysis.h"
+#include "platform/PrinterDevice.h"
 
 namespace mixchart::bench {
 namespace {
@@ -18,7 +19,8 @@ int rowsListed(ProgramState state) {
     const TempFile printer("table.txt");
     NullDevice device;
     {
-        Console console{device, printer.path()};
+        PrinterDevice sink(printer.path());
+        Console console{device, sink};
         printSpurTable(state, console, Destination::printer);
     }
     std::ifstream file(printer.path(), std::ios::binary);
@@ -37,7 +39,8 @@ void HeaviestSpurTable(benchmark::State& bench) {
         return;
     }
     NullDevice device;
-    Console console{device, "/dev/null"};
+    PrinterDevice printer("/dev/null");
+    Console console{device, printer};
     for (auto _ : bench) {
         printSpurTable(state, console, Destination::screen);
         benchmark::DoNotOptimize(&console.screen());

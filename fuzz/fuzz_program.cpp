@@ -10,10 +10,11 @@
 
 #include "FuzzCheck.h"
 #include "app/MainLoop.h"
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
 #include "platform/HeadlessDevice.h"
+#include "platform/PrinterDevice.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string keys(reinterpret_cast<const char*>(data) + 1, std::min(size - 1, maxScriptBytes));
 
     HeadlessDevice device(std::move(keys), nullSink(), nullSink());
-    Console console(device, printer, Font8x14{});
+    PrinterDevice sink(printer);
+    Console console(device, sink, Font8x14{});
     ProgramState state;
     const int status = runProgram(state, console, device);
 

@@ -16,6 +16,7 @@
 #include "console/ProgramTermination.h"
 #include "platform/ChartSaver.h"
 #include "platform/HeadlessDevice.h"
+#include "platform/PrinterDevice.h"
 #include "platform/PsfFont.h"
 #include "platform/TerminalDevice.h"
 
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
     if (options.saveChartPath) saver = std::make_unique<ChartSaver>(*backEnd, *options.saveChartPath);
     Device* device = saver ? static_cast<Device*>(saver.get()) : backEnd.get();
 
-    Console console(*device, options.printerPath, *font.font);
+    PrinterDevice printer(options.printerPath);
+    Console console(*device, printer, *font.font);
     ProgramState state;
     return runProgram(state, console, *device);
 }

@@ -2,8 +2,8 @@
 // the screen or the printer.
 #pragma once
 
-#include "app/ProgramState.h"
 #include "console/Console.h"
+#include "state/ProgramState.h"
 
 namespace mixchart {
 

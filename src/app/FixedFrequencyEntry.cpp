@@ -1,33 +1,41 @@
 #include <string_view>
 
 #include "app/MainLoop.h"
+#include "model/Mixer.h"
 
 namespace mixchart {
 
 namespace {
 
-// The captions, relation and mode code of one fixed-frequency case.
-struct FixedCase {
+// The captions and the relation of one fixed-frequency case.
+struct FixedCaseTexts {
     std::string_view otherLabel;
     std::string_view formulaText;
-    std::string_view fixedMode;
     std::string_view axisName;
     std::string_view axisSymbol;
 };
 
-constexpr FixedCase fixedOutput{"LO FREQ=", "N*Fx + M*Flo = Fout", "FXDOUT", "INPUT", "Fin"};
-constexpr FixedCase fixedLoDownConverter{"OUT FREQ=", "N*Fx + M*Flo = Fout", "FXDLO1", "INPUT", "Fin"};
-constexpr FixedCase fixedLoUpConverter{"IN FREQ=", "Fx = N*Fin + M*Flo", "FXDLO2", "OUTPUT", "Fout"};
-constexpr FixedCase fixedInput{"LO FREQ=", "Fx = N*Fin + M*Flo", "FXDIN", "OUTPUT", "Fout"};
+FixedCaseTexts textsOf(FixedCase fixedCase) {
+    switch (fixedCase) {
+    case FixedCase::fixedOutput: return {"LO FREQ=", "N*Fx + M*Flo = Fout", "INPUT", "Fin"};
+    case FixedCase::fixedLoDown: return {"OUT FREQ=", "N*Fx + M*Flo = Fout", "INPUT", "Fin"};
+    case FixedCase::fixedLoUp: return {"IN FREQ=", "Fx = N*Fin + M*Flo", "OUTPUT", "Fout"};
+    case FixedCase::fixedInput: return {"LO FREQ=", "Fx = N*Fin + M*Flo", "OUTPUT", "Fout"};
+    case FixedCase::none: break;
+    }
+    return {};
+}
 
-void apply(ProgramState& state, std::string_view fixedLabel, float frequency, const FixedCase& fixed) {
+void apply(ProgramState& state, std::string_view fixedLabel, float frequency) {
+    const FixedCase fixedCase = fixedCaseOf(state.fixedChoice, state.conversionType);
+    const FixedCaseTexts texts = textsOf(fixedCase);
     state.fixedLabel = fixedLabel;
     state.fixedFreq = frequency;
-    state.otherLabel = fixed.otherLabel;
-    state.formulaText = fixed.formulaText;
-    state.fixedMode = fixed.fixedMode;
-    state.axisName = fixed.axisName;
-    state.axisSymbol = fixed.axisSymbol;
+    state.otherLabel = texts.otherLabel;
+    state.formulaText = texts.formulaText;
+    state.fixedMode = fixedModeCode(fixedCase);
+    state.axisName = texts.axisName;
+    state.axisSymbol = texts.axisSymbol;
 }
 
 void drawFixedFrequencyScreen(const ProgramState& state, Console& console) {
@@ -52,14 +60,13 @@ void runFixedFrequencyEntry(ProgramState& state, Console& console) {
     if (state.fixedChoice == 1) {
         console.printLine();
         state.outFreq = console.inputNumber("        TYPE IN THE OUTPUT FREQ: ", QuestionMark::no);
-        apply(state, "FIXED OUT=", state.outFreq, fixedOutput);
+        apply(state, "FIXED OUT=", state.outFreq);
     } else if (state.fixedChoice == 2) {
         state.loFreq = console.inputNumber("TYPE IN THE LO FREQ ", QuestionMark::no);
-        const bool downConverter = state.conversionType == 1 || state.conversionType == 2;
-        apply(state, "FIXED LO=", state.loFreq, downConverter ? fixedLoDownConverter : fixedLoUpConverter);
+        apply(state, "FIXED LO=", state.loFreq);  // the case follows the conversion type
     } else if (state.fixedChoice == 3) {
         state.inFreq = console.inputNumber("TYPE IN THE INPUT FREQ ", QuestionMark::no);
-        apply(state, "FIXED IN=", state.inFreq, fixedInput);
+        apply(state, "FIXED IN=", state.inFreq);
     }
     // Any other answer (0, negative, a fraction) asks nothing and changes nothing.
 }

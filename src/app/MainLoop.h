@@ -1,8 +1,8 @@
 // The program's entry point and the screens it runs in turn.
 #pragma once
 
-#include "app/ProgramState.h"
 #include "console/Console.h"
+#include "state/ProgramState.h"
 
 namespace mixchart {
 

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/ProgramState.h"
 #include "console/Console.h"
+#include "model/ChartLines.h"
+#include "state/ProgramState.h"
 
 namespace mixchart {
 
@@ -21,53 +22,25 @@ void runChart(ProgramState& state, Console& console, ChartStart start);
 void runChartSetup(ProgramState& state, Console& console, ChartStart start);
 void drawChartFrame(const ProgramState& state, Console& console);
 void drawFilterOutlines(const ProgramState& state, Console& console);
-void sweepSpurLines(ProgramState& state, Console& console);
+void sweepSpurLines(const ProgramState& state, Console& console);
 // The key wait with the chart shown, then the plot menu: where to re-plot from, or nothing to
 // leave the chart.
 std::optional<ChartStart> showPlotMenu(ProgramState& state, Console& console);
 
-// Chart coordinates: the frame is 0 to 100 in x (plotMinFreq to plotMaxFreq) and in y (an offset
-// of -deltaLimit to +deltaLimit, zero at 50).
-float chartX(const ProgramState& state, double frequency);
-float chartY(const ProgramState& state, double offset);
+// The chart's axes as the setup dialog left them.
+ChartAxes chartAxesOf(const ProgramState& state);
 
-FilterOutline filterOutlineOf(ProgramState& state, float bandwidth);
+// The outline of a filter of the given bandwidth around filterCenter, on the axes in force.
+FilterOutline filterOutlineOf(const ProgramState& state, float bandwidth);
 
-enum class ChartEdge { left, right, top, bottom };
-
-struct ChartPoint {
-    float x = 0;
-    float y = 0;
+// The letters and the legend of one sweep.
+struct SpurLabelState {
+    float labelCode = 65;  // character code of the next drawn line's letter ("A")
+    float legendRow = 2;   // legend slot of the next entry: 2-24, 25-48, above 48 full
 };
 
-struct EdgeCrossings {
-    float offsetAtMin = 0;
-    float offsetAtMax = 0;
-    float freqAtTop = 0;
-    float freqAtBottom = 0;
-    std::int16_t hitLeft = 0;
-    std::int16_t hitRight = 0;
-    std::int16_t hitTop = 0;
-    std::int16_t hitBottom = 0;
-    ChartPoint leftPoint;
-    ChartPoint rightPoint;
-    ChartPoint topPoint;
-    ChartPoint bottomPoint;
-};
-
-struct SpurSegment {
-    ChartPoint first;
-    ChartEdge firstEdge;
-    ChartPoint second;
-    ChartEdge secondEdge;
-};
-
-EdgeCrossings computeEdgeCrossings(const ProgramState& state, std::int16_t spurN, std::int16_t spurM);
-// The drawn piece of a line: the first edge pair, in priority order, that the line reaches.
-std::optional<SpurSegment> chooseSegment(const EdgeCrossings& crossings);
-
-void resetSpurLabels(ProgramState& state);
-void labelSpurLine(ProgramState& state, Console& console, const SpurSegment& segment, std::int16_t spurN,
+// The letter of a drawn line at both ends of its segment, and its legend entry.
+void labelSpurLine(SpurLabelState& labels, Console& console, const SpurSegment& segment, std::int16_t spurN,
                    std::int16_t spurM);
 // Nearest whole number, an exact half going up.
 int roundHalfUp(float value);

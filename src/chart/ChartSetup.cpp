@@ -1,4 +1,3 @@
-#include <cmath>
 #include <string_view>
 
 #include "chart/Chart.h"
@@ -30,31 +29,18 @@ void askAxisLimits(ProgramState& state, Console& console) {
         console.printLine("THE MINIMUM FREQ MUST BE LESS THAN THE MAXIMUM FREQ.");
         console.inputNumber("PRESS RETURN/ENTER TO RESUME", QuestionMark::no);
     }
-    state.plotCenterFreq =
-        static_cast<float>((static_cast<double>(state.plotMinFreq) + state.plotMaxFreq) / 2);
+    state.plotCenterFreq = meanOf(state.plotMinFreq, state.plotMaxFreq);
 }
 
-// The frequency of the port that is neither fixed nor swept, at the two ends of the X axis.
+// The frequency of the port that is neither fixed nor swept, at the two ends of the X axis. The
+// case is the one fixedMode names; without one the ends keep their values.
 void computeOtherPortFrequencies(ProgramState& state) {
-    const bool type2or3 = state.conversionType == 2 || state.conversionType == 3;
-    const auto sum = [](float a, float b) { return static_cast<float>(static_cast<double>(a) + b); };
-    const auto distance = [](float a, float b) { return static_cast<float>(std::fabs(static_cast<double>(a) - b)); };
-    const auto set = [&](auto combine, float fixed) {
-        state.otherFreqAtMin = combine(state.plotMinFreq, fixed);
-        state.otherFreqAtMax = combine(state.plotMaxFreq, fixed);
-    };
-    if (state.fixedMode == "FXDLO1" || state.fixedMode == "FXDLO2") {
-        set(distance, state.loFreq);
-    } else if (state.fixedMode == "FXDOUT" || state.fixedMode == "FXDIN") {
-        const float fixed = state.fixedMode == "FXDOUT" ? state.outFreq : state.inFreq;
-        if (type2or3) {
-            set(sum, fixed);
-        } else {
-            set(distance, fixed);
-        }
-    }
-    state.otherFreqMean =
-        static_cast<float>((static_cast<double>(state.otherFreqAtMin) + state.otherFreqAtMax) / 2);
+    const OtherPortFrequencies other =
+        otherPortFrequencies(fixedCaseOfCode(state.fixedMode), state.conversionType, state.outFreq, state.loFreq,
+                             state.inFreq, state.plotMinFreq, state.plotMaxFreq);
+    if (other.atMin) state.otherFreqAtMin = *other.atMin;
+    if (other.atMax) state.otherFreqAtMax = *other.atMax;
+    state.otherFreqMean = meanOf(state.otherFreqAtMin, state.otherFreqAtMax);
 }
 
 void askSpurDelta(ProgramState& state, Console& console) {
@@ -95,28 +81,9 @@ void showInstructions(Console& console) {
 
 }  // namespace
 
-float chartX(const ProgramState& state, double frequency) {
-    return static_cast<float>((frequency - state.plotMinFreq) /
-                              (static_cast<double>(state.plotMaxFreq) - state.plotMinFreq) * 100);
-}
-
-// An offset of 0 on a zero-height axis (0 / 0) lies on the zero line.
-float chartY(const ProgramState& state, double offset) {
-    if (offset == 0 && state.deltaLimit == 0) return 50;
-    return static_cast<float>(offset / state.deltaLimit * 50 + 50);
-}
-
-// The pass-band of bandwidth bw around filterCenter, geometrically symmetric: its edges are bw
-// apart and their product is filterCenter squared.
-FilterOutline filterOutlineOf(ProgramState& state, float bandwidth) {
-    const double bw = bandwidth;
-    const double centre = state.filterCenter;
-    state.filterUpperEdge = static_cast<float>((bw + std::sqrt(bw * bw + 4 * centre * centre)) / 2);
-    state.filterLowerEdge = static_cast<float>(static_cast<double>(state.filterUpperEdge) - bw);
-    return FilterOutline{.leftX = chartX(state, state.filterLowerEdge),
-                         .rightX = chartX(state, state.filterUpperEdge),
-                         .topY = chartY(state, bw),
-                         .bottomY = chartY(state, -bw)};
+FilterOutline filterOutlineOf(const ProgramState& state, float bandwidth) {
+    const PassBandOutline o = passBandOutline(chartAxesOf(state), state.filterCenter, bandwidth);
+    return FilterOutline{.leftX = o.leftX, .rightX = o.rightX, .topY = o.topY, .bottomY = o.bottomY};
 }
 
 void runChartSetup(ProgramState& state, Console& console, ChartStart start) {

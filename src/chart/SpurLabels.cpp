@@ -7,8 +7,6 @@ namespace mixchart {
 
 namespace {
 
-inline constexpr float firstLabelCode = 65;  // "A"
-inline constexpr float firstLegendRow = 2;
 inline constexpr float lastCharacterCode = 255;
 
 struct Cell {
@@ -17,7 +15,8 @@ struct Cell {
 };
 
 // The text cell next to the frame where a segment's end is labelled.
-Cell labelCell(const ChartPoint& point, ChartEdge edge) {
+Cell labelCell(const SegmentEnd& end) {
+    const ChartPoint& point = end.point;
     // Computed with the single-precision constants, stored as single precision, then rounded.
     const auto row = [&] {
         return static_cast<std::int16_t>(roundHalfUp(static_cast<float>(22 - static_cast<double>(0.18f) * point.y)));
@@ -25,7 +24,7 @@ Cell labelCell(const ChartPoint& point, ChartEdge edge) {
     const auto column = [&] {
         return static_cast<std::int16_t>(roundHalfUp(static_cast<float>(static_cast<double>(0.53f) * point.x + 22)));
     };
-    switch (edge) {
+    switch (end.edge) {
     case ChartEdge::left: return {row(), 21};
     case ChartEdge::right: return {row(), 76};
     case ChartEdge::top: return {4, column()};
@@ -48,37 +47,32 @@ int roundHalfUp(float value) {
     return static_cast<int>(std::fabs(floor - value) >= 0.5 ? floor + 1 : floor);
 }
 
-void resetSpurLabels(ProgramState& state) {
-    state.labelCode = firstLabelCode;
-    state.legendRow = firstLegendRow;
-}
-
 // Codes past 255 have no character: such lines are drawn without end labels.
-void labelSpurLine(ProgramState& state, Console& console, const SpurSegment& segment, std::int16_t spurN,
+void labelSpurLine(SpurLabelState& labels, Console& console, const SpurSegment& segment, std::int16_t spurN,
                    std::int16_t spurM) {
-    if (state.labelCode <= lastCharacterCode) {
-        const std::string letter = characterOf(state.labelCode);
-        printEndLabel(console, labelCell(segment.first, segment.firstEdge), letter);
-        printEndLabel(console, labelCell(segment.second, segment.secondEdge), letter);
+    if (labels.labelCode <= lastCharacterCode) {
+        const std::string letter = characterOf(labels.labelCode);
+        printEndLabel(console, labelCell(segment.first), letter);
+        printEndLabel(console, labelCell(segment.second), letter);
     }
-    state.labelCode += 1;
+    labels.labelCode += 1;
 
-    if (state.legendRow > 48) {
+    if (labels.legendRow > 48) {
         console.locate(25, 1);
         console.print({.items = {std::string_view("OUT OF SPACE!")}, .ending = Ending::none});
         return;
     }
     // The legend holds 47 entries, so its letters never pass code 111.
-    const std::string letter = characterOf(state.labelCode - 1);
-    if (state.legendRow <= 24) {
-        console.locate(static_cast<std::int16_t>(state.legendRow), 1);
+    const std::string letter = characterOf(labels.labelCode - 1);
+    if (labels.legendRow <= 24) {
+        console.locate(static_cast<std::int16_t>(labels.legendRow), 1);
         console.print({.items = {std::string_view(letter), spurN, std::string_view(" "), spurM}, .mask = "+##",
                        .ending = Ending::none});
     } else {
-        console.locate(static_cast<std::int16_t>(state.legendRow - 24), 10);
+        console.locate(static_cast<std::int16_t>(labels.legendRow - 24), 10);
         console.print({.items = {std::string_view(letter), spurN, spurM}, .mask = "+##", .ending = Ending::none});
     }
-    state.legendRow += 1;
+    labels.legendRow += 1;
 }
 
 }  // namespace mixchart

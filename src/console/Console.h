@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "console/ByteSink.h"
 #include "console/Device.h"
 #include "console/GraphicsScreen.h"
 #include "console/Printer.h"
@@ -38,9 +39,10 @@ inline constexpr std::size_t maxEntryLength = 255;
 
 class Console {
 public:
-    // `font` draws the characters printed in graphics mode.
-    Console(Device& device, std::string printerPath, const Font8x14& font = {})
-        : device_(device), printer_(std::move(printerPath)), font_(font) {}
+    // Reports for the printer go to `printer`; `font` draws the characters printed in graphics
+    // mode.
+    Console(Device& device, ByteSink& printer, const Font8x14& font = {})
+        : device_(device), printer_(printer), font_(font) {}
 
     void clearScreen();
     // Row 1..25, column 1..80; anything else is a programming error.

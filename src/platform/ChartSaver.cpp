@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/PngWriter.h"
+#include "output/PngWriter.h"
 
 namespace mixchart {
 

@@ -240,6 +240,8 @@ std::optional<int> PsfFont::glyphFor(char32_t codePoint) const {
     return found->second;
 }
 
+namespace {
+
 // zlib's message for the file's last error, without the path it puts in front.
 std::string gzipMessage(gzFile file, const std::string& path, int& code) {
     std::string message = gzerror(file, &code);
@@ -247,6 +249,8 @@ std::string gzipMessage(gzFile file, const std::string& path, int& code) {
     if (message.rfind(prefix, 0) == 0) message.erase(0, prefix.size());
     return message;
 }
+
+}  // namespace
 
 bool readFontFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     bytes.clear();

@@ -1,51 +1,20 @@
-// The spur products of a range of orders, and the table rows they give.
+// The spur table's rows on the screen and the printer.
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "../console/ScriptedDevice.h"
 #include "analysis/Analysis.h"
-#include "analysis/SpurPairs.h"
+#include "../app/MixerDialogs.h"
 
 namespace mixchart {
 namespace {
 
-using Pairs = std::vector<std::pair<int, int>>;
-
-Pairs pairsOf(float minOrder, float maxOrder) {
-    Pairs pairs;
-    forEachSpurPair(minOrder, maxOrder, [&](std::int16_t n, std::int16_t m) { pairs.emplace_back(n, m); });
-    return pairs;
-}
-
-TEST(SpurPairs, OrderAndCount) {
-    EXPECT_EQ(pairsOf(2, 4),
-              (Pairs{{-3, 1}, {-2, 1}, {-2, 2}, {-1, 1}, {-1, 2}, {-1, 3}, {1, -3}, {1, -2}, {1, -1}, {2, -2}, {2, -1}, {3, -1}}));
-    EXPECT_EQ(pairsOf(2, 20).size(), 380u);
-    EXPECT_EQ(pairsOf(2, 3).size(), 6u);
-    EXPECT_EQ(pairsOf(19, 20).size(), 2u * (18 + 19));
-}
-
-TEST(SpurPairs, FractionalOrdersLoseNoPair) {
-    // Orders 2.5 to 7.5 are the whole orders 3 to 7, though the loop limits round 6.5 to 6.
-    Pairs expected;
-    for (const auto& pair : pairsOf(2, 20)) {
-        const int order = std::abs(pair.first) + std::abs(pair.second);
-        if (order >= 3 && order <= 7) expected.push_back(pair);
-    }
-    EXPECT_EQ(pairsOf(2.5f, 7.5f), expected);
-    EXPECT_EQ(pairsOf(3, 7), expected);
-}
-
 class SpurTableTest : public ::testing::Test {
 protected:
-    SpurTableTest() {
-        state.conversionType = 1;
-        state.inSign = 1;
-        state.loSign = -1;
-        state.minOrder = 2;
-        state.maxOrder = 4;
+    // The mixer from its dialogs' answers, analysed at 130 with a window of 50.
+    void describe(const std::string& mixerKeys) {
+        state = testing::stateAfterMixerDialogs(mixerKeys);
         state.analysisFreq = 130;
         state.deltaLimit = 50;
         state.outputChoice = 1;
@@ -61,7 +30,8 @@ protected:
     }
 
     testing::ScriptedDevice device;
-    Console console{device, "/nonexistent/printer"};
+    testing::PrinterSink printer;
+    Console console{device, printer};
     ProgramState state;
 };
 
@@ -78,8 +48,7 @@ std::vector<std::string> withNotes(std::vector<std::string> lines) {
 }
 
 TEST_F(SpurTableTest, FixedLoDownConverter) {
-    state.fixedChoice = 2;
-    state.loFreq = 100;
+    describe("1\n2\n100\n2\n4\n");
     EXPECT_EQ(rows(), withNotes({
                           "     -2       2       -45.000     +100.000",
                           "     -1       2       +40.000     +150.000",
@@ -90,8 +59,7 @@ TEST_F(SpurTableTest, FixedLoDownConverter) {
 }
 
 TEST_F(SpurTableTest, FixedInputLeavesOutProductsAtOrBelowZero) {
-    state.fixedChoice = 3;
-    state.inFreq = 100;
+    describe("1\n3\n100\n2\n4\n");
     state.analysisFreq = 20;
     EXPECT_EQ(rows(), withNotes({
                           "     -1       2       +40.000      +33.333",
@@ -103,8 +71,7 @@ TEST_F(SpurTableTest, FixedInputLeavesOutProductsAtOrBelowZero) {
 TEST_F(SpurTableTest, FixedOutput) {
     // Output 30 fixed, input 130: the LO is 100, the same point as the fixed-LO example, but the
     // crossing is where the offset vanishes as the LO follows the input.
-    state.fixedChoice = 1;
-    state.outFreq = 30;
+    describe("1\n1\n30\n2\n4\n");
     EXPECT_EQ(rows(), withNotes({
                           "     -2       2       -45.000       +0.000",
                           "     -1       2       +40.000      +90.000",
@@ -116,12 +83,7 @@ TEST_F(SpurTableTest, FixedOutput) {
 TEST_F(SpurTableTest, FixedLoUpConverterTakesOnlyOppositeSignsAndPositiveProducts) {
     // Type 4 (Fout = Fin + Flo), LO 100, output 130, so the input is 30 and Fx = N*30 + M*100.
     // Of the six products of orders 2 and 3 only those with Fx above zero are listed.
-    state.conversionType = 4;
-    state.inSign = 1;
-    state.loSign = 1;
-    state.fixedChoice = 2;
-    state.loFreq = 100;
-    state.maxOrder = 3;
+    describe("4\n2\n100\n2\n3\n");
     state.deltaLimit = 1000;
     EXPECT_EQ(rows(), withNotes({
                           "     -2       1       -90.000     +100.000",
@@ -131,8 +93,7 @@ TEST_F(SpurTableTest, FixedLoUpConverterTakesOnlyOppositeSignsAndPositiveProduct
 }
 
 TEST_F(SpurTableTest, WindowEdgesAndTwoDigitOrders) {
-    state.fixedChoice = 2;
-    state.loFreq = 100;
+    describe("1\n2\n100\n2\n4\n");
     state.deltaLimit = 0;  // only exact zeros
     EXPECT_EQ(rows(), withNotes({"      1      -1        +0.000       +0.000"}));
 
@@ -143,8 +104,7 @@ TEST_F(SpurTableTest, WindowEdgesAndTwoDigitOrders) {
     // At an input equal to the LO every (N, -N) product has offset 0; of orders 19 and 20 only
     // those of order 20 lie within 1. A two-digit item moves the rest of its row right.
     console.clearScreen();
-    state.minOrder = 19;
-    state.maxOrder = 20;
+    describe("1\n2\n100\n19\n20\n");
     state.deltaLimit = 1;
     state.analysisFreq = 100;
     const std::string gap = "     ";
@@ -155,7 +115,7 @@ TEST_F(SpurTableTest, WindowEdgesAndTwoDigitOrders) {
 }
 
 TEST_F(SpurTableTest, NoFixedCaseListsNoRows) {
-    state.fixedChoice = 2.5f;
+    describe("1\n2.5\n2\n4\n");
     EXPECT_EQ(rows(), withNotes({}));
 }
 

@@ -14,7 +14,8 @@ protected:
     std::string row(int r) const { return console.screen().rowText(r); }
 
     ScriptedDevice device;
-    Console console{device, "/nonexistent/printer"};
+    testing::PrinterSink printer;
+    Console console{device, printer};
     ProgramState state;
 };
 
@@ -105,7 +106,7 @@ TEST_F(DialogTest, OrderRangeRefusals) {
     EXPECT_EQ(row(7), "        MAXIMUM ORDER SPUR=?? 20");
 
     ScriptedDevice fresh("5\n5\nx2.5\n7.5\n");
-    Console other{fresh, "/nonexistent/printer"};
+    Console other{fresh, printer};
     runOrderEntry(state, other);
     EXPECT_EQ(state.minOrder, 2.5f);
     EXPECT_EQ(state.maxOrder, 7.5f);
@@ -118,7 +119,7 @@ TEST_F(DialogTest, NonIncreasingRangeShowsTheMessage) {
     for (const char* keys : {"5\n5\n", "30\n20\n", "2\n\n"}) {
         SCOPED_TRACE(keys);
         ScriptedDevice fresh(keys);
-        Console other{fresh, "/nonexistent/printer"};
+        Console other{fresh, printer};
         EXPECT_THROW(runOrderEntry(state, other), ProgramTermination);  // keys end at the key wait
         EXPECT_EQ(other.screen().rowText(7), "THE MINIMUM ORDER MUST BE LESS THAN THE MAXIMUM ORDER");
         EXPECT_EQ(other.screen().rowText(8), "PRESS ANY KEY TO CONTINUE...");

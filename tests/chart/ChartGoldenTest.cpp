@@ -61,7 +61,8 @@ private:
 
 std::optional<FinishedChart> chartAfterKeys(const std::string& keys) {
     ChartCapture device(keys);
-    Console console{device, "/nonexistent/printer"};
+    testing::PrinterSink printer;
+    Console console{device, printer};
     ProgramState state;
     try {
         runMainLoop(state, console);

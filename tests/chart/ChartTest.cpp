@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../console/ScriptedDevice.h"
+#include "../app/MixerDialogs.h"
 
 namespace mixchart {
 namespace {
@@ -22,23 +22,8 @@ std::string placed(const std::vector<std::pair<int, std::string>>& texts) {
 
 class ChartTest : public ::testing::Test {
 protected:
-    ChartTest() {
-        // Conversion type 1, LO 100 fixed, orders 2 to 4.
-        state.conversionType = 1;
-        state.inSign = 1;
-        state.loSign = -1;
-        state.fixedChoice = 2;
-        state.loFreq = 100;
-        state.fixedFreq = 100;
-        state.fixedMode = "FXDLO1";
-        state.fixedLabel = "FIXED LO=";
-        state.otherLabel = "OUT FREQ=";
-        state.formulaText = "N*Fx + M*Flo = Fout";
-        state.axisName = "INPUT";
-        state.modeTitle = "DOWNCONVERTER: Fin>LO>Fout";
-        state.minOrder = 2;
-        state.maxOrder = 4;
-    }
+    // Conversion type 1, LO 100 fixed, orders 2 to 4.
+    ChartTest() : state(testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n")) {}
 
     void setAxis(float min, float max, float delta) {
         state.plotMinFreq = min;
@@ -50,32 +35,41 @@ protected:
     std::string row(int r) const { return console.screen().rowText(r); }
     char cell(int r, int c) const { return static_cast<char>(console.screen().at(r, c)); }
 
-    testing::ScriptedDevice device;
-    Console console{device, "/nonexistent/printer"};
+    EdgeCrossings crossingsOf(std::int16_t n, std::int16_t m) const {
+        return computeEdgeCrossings(SpurLine(describeMixer(state), {n, m}), chartAxesOf(state));
+    }
+    std::optional<SpurSegment> segmentOf(std::int16_t n, std::int16_t m) const {
+        return chooseSegment(crossingsOf(n, m), chartAxesOf(state));
+    }
+
     ProgramState state;
+    testing::ScriptedDevice device;
+    testing::PrinterSink printer;
+    Console console{device, printer};
 };
+
+// A segment from one edge point to another, as labelSpurLine is given it.
+SpurSegment segment(ChartPoint a, ChartEdge aEdge, ChartPoint b, ChartEdge bEdge) {
+    return SpurSegment{{a, aEdge}, {b, bEdge}};
+}
 
 TEST_F(ChartTest, OtherPortFrequencies) {
     struct Case {
-        std::string fixedMode;
-        float conversionType;
+        const char* mixerKeys;  // conversion type, fixed choice and frequency, orders
         float min, max;
         float atMin, atMax, mean;
     };
     const Case cases[] = {
-        {"FXDOUT", 1, 100, 200, 30, 130, 80},   // fixed output 70: the LO
-        {"FXDOUT", 2, 100, 200, 170, 270, 220},
-        {"FXDLO1", 1, 50, 150, 50, 50, 50},     // fixed LO 100: the output, folded over
-        {"FXDLO2", 4, 50, 150, 50, 50, 50},
-        {"FXDIN", 3, 100, 200, 170, 270, 220},  // fixed input 70
-        {"FXDIN", 5, 100, 200, 30, 130, 80},
+        {"1\n1\n70\n2\n4\n", 100, 200, 30, 130, 80},  // fixed output 70: the LO
+        {"2\n1\n70\n2\n4\n", 100, 200, 170, 270, 220},
+        {"1\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},  // fixed LO 100: the output, folded over
+        {"4\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},  // ... the input
+        {"3\n3\n70\n2\n4\n", 100, 200, 170, 270, 220},  // fixed input 70: the LO
+        {"5\n3\n70\n2\n4\n", 100, 200, 30, 130, 80},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixedMode + " type " + std::to_string(c.conversionType));
-        state.fixedMode = c.fixedMode;
-        state.conversionType = c.conversionType;
-        state.outFreq = 70;
-        state.inFreq = 70;
+        SCOPED_TRACE(c.mixerKeys);
+        state = testing::stateAfterMixerDialogs(c.mixerKeys);
         device.type(std::to_string(c.min) + "\n" + std::to_string(c.max) + "\n50\n0\n\n");
         runChartSetup(state, console, ChartStart::fromAxisLimits);
         EXPECT_EQ(state.otherFreqAtMin, c.atMin);
@@ -83,14 +77,23 @@ TEST_F(ChartTest, OtherPortFrequencies) {
         EXPECT_EQ(state.otherFreqMean, c.mean);
         EXPECT_EQ(state.plotCenterFreq, (c.min + c.max) / 2);
     }
+    // Without a fixed case the ends keep the values they had.
+    state = testing::stateAfterMixerDialogs("1\n0\n2\n4\n");
+    state.otherFreqAtMin = 7;
+    state.otherFreqAtMax = 9;
+    device.type("0\n10\n50\n0\n\n");
+    runChartSetup(state, console, ChartStart::fromAxisLimits);
+    EXPECT_EQ(state.otherFreqAtMin, 7);
+    EXPECT_EQ(state.otherFreqMean, 8);
 }
 
 TEST_F(ChartTest, FilterOutlineIsGeometricallySymmetric) {
     setAxis(50, 150, 50);
     state.filterCenter = 100;
+    const PassBandOutline band = passBandOutline(chartAxesOf(state), state.filterCenter, 20);
+    EXPECT_NEAR(band.upperEdge, 110.49876, 1e-4);
+    EXPECT_NEAR(band.lowerEdge, 90.49876, 1e-4);
     const FilterOutline outline = filterOutlineOf(state, 20);
-    EXPECT_NEAR(state.filterUpperEdge, 110.49876, 1e-4);
-    EXPECT_NEAR(state.filterLowerEdge, 90.49876, 1e-4);
     EXPECT_NEAR(outline.leftX, 40.49876, 1e-4);
     EXPECT_NEAR(outline.rightX, 60.49876, 1e-4);
     EXPECT_EQ(outline.topY, 70);
@@ -218,63 +221,68 @@ TEST_F(ChartTest, FrameAndGridPixels) {
 TEST_F(ChartTest, CornerCrossingsCountOnTheSide) {
     // Offset of (2, -2) is (100 - F) / 2: +50 at F = 0, the top-left corner.
     setAxis(0, 300, 50);
-    const EdgeCrossings c = computeEdgeCrossings(state, 2, -2);
+    const EdgeCrossings c = crossingsOf(2, -2);
     EXPECT_EQ(c.hitLeft, 1);
     EXPECT_EQ(c.hitTop, 0);
     EXPECT_EQ(c.hitRight, 0);
     EXPECT_EQ(c.hitBottom, 1);
-    const std::optional<SpurSegment> segment = chooseSegment(c);
-    ASSERT_TRUE(segment);
-    EXPECT_EQ(segment->firstEdge, ChartEdge::left);
-    EXPECT_EQ(segment->first.y, 100);
-    EXPECT_EQ(segment->secondEdge, ChartEdge::bottom);
-    EXPECT_NEAR(segment->second.x, 200.0 / 3, 1e-4);
+    const std::optional<SpurSegment> drawn = segmentOf(2, -2);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->first.edge, ChartEdge::left);
+    EXPECT_EQ(drawn->first.point.y, 100);
+    EXPECT_EQ(drawn->first.freq, 0);
+    EXPECT_EQ(drawn->first.offset, 50);
+    EXPECT_EQ(drawn->second.edge, ChartEdge::bottom);
+    EXPECT_NEAR(drawn->second.point.x, 200.0 / 3, 1e-4);
+    EXPECT_EQ(drawn->second.freq, 200);
+    EXPECT_EQ(drawn->second.offset, -50);
 }
 
 TEST_F(ChartTest, NegativeDeltaGivesTopToBottomSegments) {
     setAxis(-100, 300, -50);
-    const EdgeCrossings c = computeEdgeCrossings(state, 2, -2);
+    const EdgeCrossings c = crossingsOf(2, -2);
     EXPECT_EQ(c.hitLeft + c.hitRight, 0);
-    const std::optional<SpurSegment> segment = chooseSegment(c);
-    ASSERT_TRUE(segment);
-    EXPECT_EQ(segment->firstEdge, ChartEdge::top);  // where the offset equals deltaLimit (-50)
-    EXPECT_EQ(segment->first.x, 75);
-    EXPECT_EQ(segment->secondEdge, ChartEdge::bottom);
-    EXPECT_EQ(segment->second.x, 25);
+    const std::optional<SpurSegment> drawn = segmentOf(2, -2);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->first.edge, ChartEdge::top);  // where the offset equals deltaLimit (-50)
+    EXPECT_EQ(drawn->first.point.x, 75);
+    EXPECT_EQ(drawn->first.offset, -50);
+    EXPECT_EQ(drawn->second.edge, ChartEdge::bottom);
+    EXPECT_EQ(drawn->second.point.x, 25);
 }
 
 TEST_F(ChartTest, SidesWinOverTopAndBottomAndConstantOffsets) {
     // The wanted product (1, -1) has offset 0 everywhere: left to right at y = 50.
     setAxis(50, 150, 50);
-    const EdgeCrossings flat = computeEdgeCrossings(state, 1, -1);
+    const EdgeCrossings flat = crossingsOf(1, -1);
     EXPECT_EQ(flat.freqAtTop, 0);
     EXPECT_EQ(flat.hitTop + flat.hitBottom, 0);
-    const std::optional<SpurSegment> segment = chooseSegment(flat);
-    ASSERT_TRUE(segment);
-    EXPECT_EQ(segment->firstEdge, ChartEdge::left);
-    EXPECT_EQ(segment->secondEdge, ChartEdge::right);
-    EXPECT_EQ(segment->first.y, 50);
+    const std::optional<SpurSegment> drawn = segmentOf(1, -1);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->first.edge, ChartEdge::left);
+    EXPECT_EQ(drawn->second.edge, ChartEdge::right);
+    EXPECT_EQ(drawn->first.point.y, 50);
     // With 0 inside the axis the constant line also "crosses" top and bottom, yet stays a side line.
     setAxis(-50, 150, 50);
-    const EdgeCrossings through = computeEdgeCrossings(state, 1, -1);
+    const EdgeCrossings through = crossingsOf(1, -1);
     EXPECT_EQ(through.hitTop + through.hitBottom, 2);
-    EXPECT_EQ(chooseSegment(through)->secondEdge, ChartEdge::right);
+    EXPECT_EQ(segmentOf(1, -1)->second.edge, ChartEdge::right);
     // A zero-height axis: the zero line is the only line on it, at y = 50.
     setAxis(50, 150, 0);
-    const EdgeCrossings zero = computeEdgeCrossings(state, 1, -1);
+    const EdgeCrossings zero = crossingsOf(1, -1);
     EXPECT_EQ(zero.hitLeft, 1);
     EXPECT_EQ(zero.leftPoint.y, 50);
 }
 
 TEST_F(ChartTest, EndLabelCells) {
-    resetSpurLabels(state);
-    labelSpurLine(state, console, SpurSegment{{0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right}, 1, -1);
+    SpurLabelState labels;
+    labelSpurLine(labels, console, segment({0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right), 1, -1);
     EXPECT_EQ(cell(13, 21), 'A');
     EXPECT_EQ(cell(13, 76), 'A');
-    labelSpurLine(state, console, SpurSegment{{0, 25}, ChartEdge::left, {50, 100}, ChartEdge::top}, 3, -2);
+    labelSpurLine(labels, console, segment({0, 25}, ChartEdge::left, {50, 100}, ChartEdge::top), 3, -2);
     EXPECT_EQ(cell(18, 21), 'B');
     EXPECT_EQ(cell(4, 49), 'B');  // 0.53 * 50 + 22 = 48.5 goes up
-    labelSpurLine(state, console, SpurSegment{{100, 0}, ChartEdge::right, {0, 0}, ChartEdge::bottom}, -1, 2);
+    labelSpurLine(labels, console, segment({100, 0}, ChartEdge::right, {0, 0}, ChartEdge::bottom), -1, 2);
     EXPECT_EQ(cell(22, 76), 'C');
     EXPECT_EQ(cell(22, 22), 'C');
     EXPECT_EQ(row(3).substr(0, 8), "B +3  -2");
@@ -284,10 +292,10 @@ TEST_F(ChartTest, EndLabelCells) {
 }
 
 TEST_F(ChartTest, LegendSlotsAndOutOfSpace) {
-    resetSpurLabels(state);
-    const SpurSegment segment{{0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right};
+    SpurLabelState labels;
+    const SpurSegment zeroLine = segment({0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right);
     for (int line = 1; line <= 49; ++line) {
-        labelSpurLine(state, console, segment, static_cast<std::int16_t>(line % 9 + 1), -2);
+        labelSpurLine(labels, console, zeroLine, static_cast<std::int16_t>(line % 9 + 1), -2);
         if (line == 47) {
             EXPECT_EQ(row(25), "");
         }
@@ -296,27 +304,21 @@ TEST_F(ChartTest, LegendSlotsAndOutOfSpace) {
     EXPECT_EQ(row(1), std::string(9, ' ') + "X +7 -2");
     EXPECT_EQ(row(24), "W +6  -2 o +3 -2");
     EXPECT_EQ(row(25), "OUT OF SPACE!");
-    EXPECT_EQ(state.labelCode, 65 + 49);
-    EXPECT_EQ(state.legendRow, 49);
-    // A re-plot starts again at "A" and the top of the legend.
-    resetSpurLabels(state);
-    EXPECT_EQ(state.labelCode, 65);
-    EXPECT_EQ(state.legendRow, 2);
+    EXPECT_EQ(labels.labelCode, 65 + 49);
+    EXPECT_EQ(labels.legendRow, 49);
 }
 
 TEST_F(ChartTest, CodesPast255HaveNoEndLabel) {
-    resetSpurLabels(state);
-    state.labelCode = 255;
-    state.legendRow = 49;
-    const SpurSegment segment{{0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right};
-    labelSpurLine(state, console, segment, 1, -1);
+    SpurLabelState labels{.labelCode = 255, .legendRow = 49};
+    const SpurSegment zeroLine = segment({0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right);
+    labelSpurLine(labels, console, zeroLine, 1, -1);
     EXPECT_EQ(console.screen().at(13, 21), 255);
     console.clearScreen();
-    labelSpurLine(state, console, segment, 1, -1);
+    labelSpurLine(labels, console, zeroLine, 1, -1);
     EXPECT_EQ(cell(13, 21), ' ');
     EXPECT_EQ(cell(13, 76), ' ');
     EXPECT_EQ(row(25), "OUT OF SPACE!");
-    EXPECT_EQ(state.labelCode, 257);
+    EXPECT_EQ(labels.labelCode, 257);
 }
 
 TEST_F(ChartTest, SweepDrawsEveryPairInOrder) {
@@ -331,36 +333,36 @@ TEST_F(ChartTest, SweepDrawsEveryPairInOrder) {
     EXPECT_EQ(row(5), "D +1  -2");
     EXPECT_EQ(row(6), "E +1  -1");
     EXPECT_EQ(row(7), "F +2  -1");
-    EXPECT_EQ(state.labelCode, 65 + 6);
+    EXPECT_EQ(row(8), "");
 
+    // 380 lines: the legend is full, and a re-plot starts again at "A".
     state.maxOrder = 20;
     sweepSpurLines(state, console);
-    EXPECT_EQ(state.labelCode, 65 + 380);
     EXPECT_EQ(row(25), "OUT OF SPACE!");
+    EXPECT_EQ(chartLines(describeMixer(state), chartAxesOf(state)).size(), 380u);
+    EXPECT_EQ(row(2), "A-19  +1 Y-13 +4");
 }
 
 TEST_F(ChartTest, FixedInputDropsProductsNegativeAtTheCentre) {
     // Input 100 fixed, output axis -50 to 10 (centre -20): the LO there is 120, so the wanted
     // product (1, -1) is at -20 and dropped; (-1, 1) is at +20 and kept.
-    state.fixedChoice = 3;
-    state.inFreq = 100;
-    state.maxOrder = 2.5f;
+    state = testing::stateAfterMixerDialogs("1\n3\n100\n2\n2.5\n");
     setAxis(-50, 10, 1e6);
     console.enterGraphicsMode();
     console.graphics().setWindow(-40, -20, 110, 120);
     sweepSpurLines(state, console);
     EXPECT_EQ(row(2), "A -1  +1");
     EXPECT_EQ(row(3), "");
-    EXPECT_EQ(state.labelCode, 66);
 }
 
 TEST_F(ChartTest, NoFixedCaseDrawsNoLines) {
-    state.fixedChoice = 0;
+    // A later pass that answers 0 keeps the earlier captions but has no fixed case.
+    state = testing::stateAfterMixerDialogs("1\n0\n2\n4\n");
     setAxis(50, 150, 1e6);
     console.enterGraphicsMode();
     sweepSpurLines(state, console);
-    EXPECT_EQ(state.labelCode, 65);
     EXPECT_EQ(row(2), "");
+    EXPECT_TRUE(chartLines(describeMixer(state), chartAxesOf(state)).empty());
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ protected:
     int cursorColumn() const { return console.screen().column(); }
 
     ScriptedDevice device;
-    Console console{device, "/nonexistent/printer"};
+    testing::PrinterSink printer;
+    Console console{device, printer};
 };
 
 TEST_F(ConsoleTest, LineBreakOnRow24ScrollsThePrintWindowOnly) {

@@ -1,9 +1,13 @@
-// A device for console tests: keys from a string (script bytes), beeps and waits counted.
+// A device for console tests: keys from a string (script bytes), beeps and waits counted; and a
+// printer for them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/ByteSink.h"
 #include "console/Device.h"
 #include "console/ProgramTermination.h"
 #include "platform/HeadlessDevice.h"
@@ -32,6 +36,23 @@ public:
 private:
     std::string keys_;
     std::size_t next_ = 0;
+};
+
+// A printer that keeps what it is sent; with a fault, it fails every write with it.
+class PrinterSink final : public ByteSink {
+public:
+    explicit PrinterSink(std::optional<std::string_view> fault = std::nullopt) : fault_(fault) {}
+
+    std::optional<std::string_view> write(std::string_view bytes) override {
+        if (fault_) return fault_;
+        received += bytes;
+        return std::nullopt;
+    }
+
+    std::string received;
+
+private:
+    std::optional<std::string_view> fault_;
 };
 
 }  // namespace mixchart::testing

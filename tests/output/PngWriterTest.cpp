@@ -1,4 +1,4 @@
-#include "platform/PngWriter.h"
+#include "output/PngWriter.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

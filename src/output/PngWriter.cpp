@@ -1,4 +1,4 @@
-#include "platform/PngWriter.h"
+#include "output/PngWriter.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,8 +1,8 @@
 // Every value the program keeps between screens. It starts all zero and empty and is never
-// reset: a field keeps its value until a screen overwrites it.
+// reset: a field keeps its value until a screen overwrites it. What a screen computes from these
+// (the table's rows, the chart's lines and labels) lives only while that screen runs.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace mixchart {
@@ -57,25 +57,10 @@ struct ProgramState {
     float filterCenter = 0;
     float filterBw1 = 0;
     float filterBw2 = 0;
-    float filterUpperEdge = 0;  // band edges of the filter being entered
-    float filterLowerEdge = 0;
     FilterOutline filterOutline1;
     FilterOutline filterOutline2;
 
-    // Chart labels, for one sweep.
-    float labelCode = 0;  // character code of the next drawn line's letter
-    float legendRow = 0;  // legend slot of the next entry: 2-24, 25-48, above 48 full
-
     float plotMenuChoice = 0;
-
-    // The spur product under test.
-    std::int16_t spurN = 0;
-    std::int16_t spurM = 0;
-
-    // Spur table: the pair under test at analysisFreq.
-    float spurOffset = 0;    // the product's frequency minus analysisFreq
-    float crossingFreq = 0;  // axis frequency at which spurOffset would be zero; 0 if it never varies
-    float spurFreq = 0;      // analysisFreq + spurOffset
 };
 
 }  // namespace mixchart

@@ -1,0 +1,53 @@
+// The spur products (N, M) that a range of orders takes, in the order the table lists and the
+// chart draws them.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace mixchart {
+
+// `difference`: N and M non-zero whole numbers of opposite signs with minOrder <= |N| + |M| <=
+// maxOrder, N ascending, then M ascending.
+enum class ProductSet { difference };
+
+struct SpurProduct {
+    std::int16_t n = 0;  // harmonic of the signal frequency
+    std::int16_t m = 0;  // harmonic of the LO frequency
+
+    bool operator==(const SpurProduct&) const = default;
+};
+
+// A loop limit: the nearest whole number, an exact half going to the even neighbour.
+inline std::int16_t toLoopLimit(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded > -32768.0)) return -32768;  // also NaN
+    if (rounded > 32767.0) return 32767;
+    return static_cast<std::int16_t>(rounded);
+}
+
+// Calls visit(product) for every product of the set, in order. The loops run N from
+// -(maxOrder - 1) to maxOrder - 1 and M from -(maxOrder - |N|) to maxOrder - |N|, each limit
+// rounded to a whole number; the order test then takes the products, so a fractional maxOrder
+// loses none.
+template <typename Visit>
+void forEachProduct(ProductSet, float minOrder, float maxOrder, Visit&& visit) {
+    const int nLimit = toLoopLimit(static_cast<double>(maxOrder) - 1);
+    for (int n = -nLimit; n <= nLimit; ++n) {
+        if (n == 0) continue;
+        const int mLimit = toLoopLimit(static_cast<double>(maxOrder) - std::abs(n));
+        for (int m = -mLimit; m <= mLimit; ++m) {
+            const float order = static_cast<float>(std::abs(n) + std::abs(m));
+            const bool oppositeSigns = (n < 0) != (m < 0);
+            if (m != 0 && oppositeSigns && minOrder <= order && order <= maxOrder) {
+                visit(SpurProduct{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)});
+            }
+        }
+    }
+}
+
+std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder);
+
+}  // namespace mixchart

@@ -1,0 +1,24 @@
+#include "model/SpurTable.h"
+
+#include "model/SpurLine.h"
+
+namespace mixchart {
+
+std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float analysisFreq, float deltaLimit) {
+    std::vector<SpurTableRow> rows;
+    if (mixer.fixedCase == FixedCase::none) return rows;
+    const double f = analysisFreq;
+    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, [&](SpurProduct product) {
+        const SpurLine line(mixer, product);
+        const double exact = line.offsetAt(f);
+        const float offset = static_cast<float>(exact);
+        const float crossing = static_cast<float>(line.crossing());
+        const float spurFreq = static_cast<float>(f + exact);
+        if (spurFreq > 0 && -deltaLimit <= offset && offset <= deltaLimit) {
+            rows.push_back({product, offset, crossing, spurFreq});
+        }
+    });
+    return rows;
+}
+
+}  // namespace mixchart

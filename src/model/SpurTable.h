@@ -1,0 +1,24 @@
+// The single-frequency analysis as data: the products that lie within the offset window of one
+// operating frequency.
+#pragma once
+
+#include <vector>
+
+#include "model/Mixer.h"
+#include "model/Products.h"
+
+namespace mixchart {
+
+struct SpurTableRow {
+    SpurProduct product;
+    float offset = 0;    // the spur's frequency minus the operating frequency
+    float crossing = 0;  // the axis frequency at which that offset is zero; 0 if it never varies
+    float spurFreq = 0;  // the spur's own frequency
+};
+
+// The listed products, in product order: those whose spurFreq (the operating frequency plus
+// the offset) is above zero and whose stored offset lies within +-deltaLimit, both
+// bounds included. A mixer without a fixed case lists none.
+std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float analysisFreq, float deltaLimit);
+
+}  // namespace mixchart

@@ -10,10 +10,9 @@ std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float ana
     const double f = analysisFreq;
     forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, [&](SpurProduct product) {
         const SpurLine line(mixer, product);
-        const double exact = line.offsetAt(f);
-        const float offset = static_cast<float>(exact);
+        const float offset = static_cast<float>(line.offsetAt(f));
         const float crossing = static_cast<float>(line.crossing());
-        const float spurFreq = static_cast<float>(f + exact);
+        const float spurFreq = static_cast<float>(f + offset);
         if (spurFreq > 0 && -deltaLimit <= offset && offset <= deltaLimit) {
             rows.push_back({product, offset, crossing, spurFreq});
         }

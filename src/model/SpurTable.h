@@ -16,9 +16,10 @@ struct SpurTableRow {
     float spurFreq = 0;  // the spur's own frequency
 };
 
-// The listed products, in product order: those whose spurFreq (the operating frequency plus
-// the offset) is above zero and whose stored offset lies within +-deltaLimit, both
-// bounds included. A mixer without a fixed case lists none.
+// The listed products, in product order: those whose spurFreq, the operating frequency plus the
+// stored single-precision offset (added in double, stored as single), is above zero and whose
+// stored offset lies within +-deltaLimit, both bounds included. A mixer without a fixed case
+// lists none.
 std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float analysisFreq, float deltaLimit);
 
 }  // namespace mixchart

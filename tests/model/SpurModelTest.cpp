@@ -1,0 +1,358 @@
+// The spur model against the physics: every product's spur frequency is solved here from the
+// mixer's relations (the wanted product Fout = inSign*Fin + loSign*Flo and the spur relation of
+// the fixed case), in long double, and the table's rows and the chart's lines are derived from
+// those frequencies by the listing and edge rules, independently of the model's own formulas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../app/MixerDialogs.h"
+#include "model/ChartLines.h"
+#include "model/SpurTable.h"
+
+namespace mixchart {
+namespace {
+
+using Real = long double;
+
+struct Physics {
+    int type;         // conversion type 1 to 5
+    int fixedChoice;  // 1 output, 2 LO, 3 input
+    Real fixed;       // the fixed frequency
+};
+
+// The wanted product of each conversion type: Fin - Flo, Flo - Fin, Flo - Fin, Fin + Flo, Fin + Flo.
+Real inSignOf(int type) { return type == 2 || type == 3 ? -1 : 1; }
+Real loSignOf(int type) { return type == 1 ? -1 : 1; }
+
+// Whether the swept frequency is an output frequency (the spur made from the wanted input) rather
+// than an input frequency (the spur converted onto the wanted output).
+bool sweepsOutput(const Physics& p) { return p.fixedChoice == 3 || (p.fixedChoice == 2 && p.type > 2); }
+
+// The spur frequency of product (n, m) when the swept port is at f.
+Real spurFrequency(const Physics& p, int n, int m, Real f) {
+    const Real in = inSignOf(p.type), lo = loSignOf(p.type);
+    if (p.fixedChoice == 1) {  // output fixed, f an input: the LO follows; n*Fx + m*Flo = Fout
+        const Real flo = (p.fixed - in * f) / lo;
+        return (p.fixed - m * flo) / n;
+    }
+    if (p.fixedChoice == 2 && !sweepsOutput(p)) {  // LO fixed, f an input: n*Fx + m*Flo = Fout
+        const Real fout = in * f + lo * p.fixed;
+        return (fout - m * p.fixed) / n;
+    }
+    if (p.fixedChoice == 2) {  // LO fixed, f an output: the input follows; Fx = n*Fin + m*Flo
+        const Real fin = (f - lo * p.fixed) / in;
+        return n * fin + m * p.fixed;
+    }
+    const Real flo = (f - in * p.fixed) / lo;  // input fixed, f an output
+    return n * p.fixed + m * flo;
+}
+
+// The offset Fx - F is a straight line in F: its value at 0 and its slope. A slope is a ratio of
+// small whole numbers, so one within rounding of zero is zero.
+struct Line {
+    Real at0, slope;
+    Real at(Real f) const { return at0 + slope * f; }
+};
+
+Line offsetLine(const Physics& p, int n, int m) {
+    const Real at0 = spurFrequency(p, n, m, 0) - 0;
+    const Real at1 = spurFrequency(p, n, m, 1) - 1;
+    const Real slope = at1 - at0;
+    return {at0, std::fabs(slope) < 1e-9L ? 0 : slope};
+}
+
+// Every pair of non-zero whole numbers of opposite signs within the orders, N then M ascending.
+std::vector<SpurProduct> productsOf(float minOrder, float maxOrder) {
+    std::vector<SpurProduct> products;
+    for (int n = -20; n <= 20; ++n) {
+        for (int m = -20; m <= 20; ++m) {
+            const int order = std::abs(n) + std::abs(m);
+            if (n * m < 0 && minOrder <= order && order <= maxOrder) {
+                products.push_back({static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)});
+            }
+        }
+    }
+    return products;
+}
+
+// Random mixers of every conversion type and fixed case, described through the dialogs.
+struct RandomMixer {
+    Physics physics;
+    ProgramState state;
+};
+
+class RandomMixers {
+public:
+    RandomMixer next() {
+        const int type = std::uniform_int_distribution<int>(1, 5)(random_);
+        const int fixedChoice = std::uniform_int_distribution<int>(1, 3)(random_);
+        const float fixed = roundTo(uniform(-300, 1000));
+        const int minOrder = std::uniform_int_distribution<int>(2, 6)(random_);
+        const int maxOrder = std::uniform_int_distribution<int>(minOrder + 1, 20)(random_);
+        const std::string keys = std::to_string(type) + "\n" + std::to_string(fixedChoice) + "\n" + number(fixed) +
+                                 "\n" + std::to_string(minOrder) + "\n" + std::to_string(maxOrder) + "\n";
+        return {{type, fixedChoice, fixed}, testing::stateAfterMixerDialogs(keys)};
+    }
+
+    float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
+    // A value with at most two decimals, as a user types it.
+    static float roundTo(float value) { return std::round(value * 100) / 100; }
+    static std::string number(float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", value);
+        return text;
+    }
+
+private:
+    std::mt19937 random_{20261220};
+};
+
+constexpr int mixerCount = 3000;
+
+// A value computed in double and stored in single, against the same value solved exactly.
+Real tolerance(Real scale) { return 2e-6L * (scale + 1); }
+
+TEST(SpurModel, TableRowsAreTheProductsWithinTheWindow) {
+    RandomMixers mixers;
+    int listed = 0;
+    for (int i = 0; i < mixerCount; ++i) {
+        const RandomMixer mixer = mixers.next();
+        const Physics& p = mixer.physics;
+        const float f = RandomMixers::roundTo(mixers.uniform(-100, 1200));
+        const float delta = RandomMixers::roundTo(mixers.uniform(-20, 600));
+        SCOPED_TRACE("type " + std::to_string(p.type) + " fixed " + std::to_string(p.fixedChoice) + " at " +
+                     RandomMixers::number(static_cast<float>(p.fixed)) + " orders " +
+                     std::to_string(mixer.state.minOrder) + " to " + std::to_string(mixer.state.maxOrder) + ", F " +
+                     RandomMixers::number(f) + " delta " + RandomMixers::number(delta));
+        const std::vector<SpurTableRow> rows = spurTableRows(describeMixer(mixer.state), f, delta);
+
+        // The products that are clearly in or out; those within rounding of a bound are left out
+        // of the comparison.
+        const Real scale = std::fabs(static_cast<Real>(f)) * 40 + std::fabs(p.fixed) * 40;
+        const Real tol = tolerance(scale);
+        std::vector<SpurTableRow> expected;
+        std::vector<SpurProduct> unclear;
+        for (const SpurProduct product : productsOf(mixer.state.minOrder, mixer.state.maxOrder)) {
+            const Line line = offsetLine(p, product.n, product.m);
+            const Real offset = line.at(f);
+            const Real spur = f + offset;
+            if (std::fabs(spur) <= tol || std::fabs(std::fabs(offset) - delta) <= tol) {
+                unclear.push_back(product);
+                continue;
+            }
+            if (spur > 0 && std::fabs(offset) <= delta) {
+                const Real crossing = line.slope == 0 ? 0 : -line.at0 / line.slope;
+                expected.push_back({product, static_cast<float>(offset), static_cast<float>(crossing),
+                                    static_cast<float>(spur)});
+            }
+        }
+        std::vector<SpurTableRow> clear;
+        for (const SpurTableRow& row : rows) {
+            if (std::find(unclear.begin(), unclear.end(), row.product) == unclear.end()) clear.push_back(row);
+        }
+        ASSERT_EQ(clear.size(), expected.size());
+        for (std::size_t r = 0; r < clear.size(); ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            ASSERT_EQ(clear[r].product, expected[r].product);
+            EXPECT_NEAR(clear[r].offset, expected[r].offset, tol);
+            EXPECT_NEAR(clear[r].spurFreq, expected[r].spurFreq, tol);
+            EXPECT_NEAR(clear[r].crossing, expected[r].crossing, tolerance(std::fabs(expected[r].crossing)) * 10);
+        }
+        listed += static_cast<int>(rows.size());
+    }
+    EXPECT_GT(listed, mixerCount);  // the windows do list products
+}
+
+// Where one line meets the frame, by the chart's rules: a side when the offset there is within
+// +-delta, the top or bottom when the frequency of offset +-delta lies strictly inside the axis
+// (a line whose offset never changes is taken to meet them at frequency 0).
+struct ExpectedEnd {
+    ChartEdge edge;
+    Real freq, offset;
+};
+
+std::vector<ExpectedEnd> edgesMet(const Line& line, const ChartAxes& axes) {
+    const Real low = axes.plotMinFreq, high = axes.plotMaxFreq, delta = axes.deltaLimit;
+    std::vector<ExpectedEnd> ends;
+    if (std::fabs(line.at(low)) <= delta) ends.push_back({ChartEdge::left, low, line.at(low)});
+    if (std::fabs(line.at(high)) <= delta) ends.push_back({ChartEdge::right, high, line.at(high)});
+    const auto frequencyOf = [&](Real d) { return line.slope == 0 ? 0 : (d - line.at0) / line.slope; };
+    if (low < frequencyOf(delta) && frequencyOf(delta) < high) ends.push_back({ChartEdge::top, frequencyOf(delta), delta});
+    if (low < frequencyOf(-delta) && frequencyOf(-delta) < high) {
+        ends.push_back({ChartEdge::bottom, frequencyOf(-delta), -delta});
+    }
+    return ends;
+}
+
+// Whether a tested quantity lies within rounding of a bound it is compared with.
+bool nearBound(const Line& line, const ChartAxes& axes, Real tol) {
+    const Real low = axes.plotMinFreq, high = axes.plotMaxFreq, delta = axes.deltaLimit;
+    const Real width = high - low;
+    for (const Real f : {low, high}) {
+        if (std::fabs(std::fabs(line.at(f)) - std::fabs(delta)) <= tol) return true;
+    }
+    if (line.slope == 0) return std::fabs(low) <= tol || std::fabs(high) <= tol;
+    for (const Real d : {delta, -delta}) {
+        const Real f = (d - line.at0) / line.slope;
+        if (std::fabs(f - low) <= tol * width || std::fabs(f - high) <= tol * width) return true;
+    }
+    return false;
+}
+
+TEST(SpurModel, ChartLinesAreThePiecesInsideTheFrame) {
+    RandomMixers mixers;
+    int drawn = 0;
+    int dropped = 0;
+    for (int i = 0; i < mixerCount; ++i) {
+        const RandomMixer mixer = mixers.next();
+        const Physics& p = mixer.physics;
+        ChartAxes axes;
+        axes.plotMinFreq = RandomMixers::roundTo(mixers.uniform(-200, 1000));
+        axes.plotMaxFreq = RandomMixers::roundTo(axes.plotMinFreq + mixers.uniform(1, 1500));
+        axes.plotCenterFreq = (axes.plotMinFreq + axes.plotMaxFreq) / 2;
+        axes.deltaLimit = RandomMixers::roundTo(mixers.uniform(-30, 400));
+        if (axes.deltaLimit == 0) axes.deltaLimit = 10;
+        SCOPED_TRACE("type " + std::to_string(p.type) + " fixed " + std::to_string(p.fixedChoice) + " at " +
+                     RandomMixers::number(static_cast<float>(p.fixed)) + " orders " +
+                     std::to_string(mixer.state.minOrder) + " to " + std::to_string(mixer.state.maxOrder) + ", axis " +
+                     RandomMixers::number(axes.plotMinFreq) + " to " + RandomMixers::number(axes.plotMaxFreq) +
+                     " delta " + RandomMixers::number(axes.deltaLimit));
+        const std::vector<ChartLine> lines = chartLines(describeMixer(mixer.state), axes);
+
+        const Real scale = (std::fabs(static_cast<Real>(axes.plotMinFreq)) + std::fabs(axes.plotMaxFreq)) * 40 +
+                           std::fabs(p.fixed) * 40;
+        const Real tol = tolerance(scale);
+        struct Expected {
+            SpurProduct product;
+            ExpectedEnd first, second;
+        };
+        std::vector<Expected> expected;
+        std::vector<SpurProduct> unclear;
+        for (const SpurProduct product : productsOf(mixer.state.minOrder, mixer.state.maxOrder)) {
+            const Line line = offsetLine(p, product.n, product.m);
+            const std::vector<ExpectedEnd> ends = edgesMet(line, axes);
+            // A fixed input drops a line that meets the frame when its product is below zero
+            // frequency at the chart's centre.
+            const Real centreSpur = spurFrequency(p, product.n, product.m, axes.plotCenterFreq);
+            if (nearBound(line, axes, tol) || (p.fixedChoice == 3 && std::fabs(centreSpur) <= tol)) {
+                unclear.push_back(product);
+                continue;
+            }
+            if (p.fixedChoice == 3 && !ends.empty() && centreSpur < 0) {
+                ++dropped;
+                continue;
+            }
+            // The first pair in the order left-right, left-top, left-bottom, right-top,
+            // right-bottom, top-bottom: the ends in edge order, the first two of them.
+            if (ends.size() >= 2) expected.push_back({product, ends[0], ends[1]});
+        }
+        std::vector<ChartLine> clear;
+        for (const ChartLine& line : lines) {
+            if (std::find(unclear.begin(), unclear.end(), line.product) == unclear.end()) clear.push_back(line);
+        }
+        ASSERT_EQ(clear.size(), expected.size());
+        const Real width = static_cast<Real>(axes.plotMaxFreq) - axes.plotMinFreq;
+        for (std::size_t l = 0; l < clear.size(); ++l) {
+            SCOPED_TRACE("line " + std::to_string(l));
+            ASSERT_EQ(clear[l].product, expected[l].product);
+            for (const auto& [end, want] : {std::pair{clear[l].segment.first, expected[l].first},
+                                            std::pair{clear[l].segment.second, expected[l].second}}) {
+                ASSERT_EQ(end.edge, want.edge);
+                EXPECT_NEAR(end.freq, want.freq, tol);
+                EXPECT_NEAR(end.offset, want.offset, tol);
+                EXPECT_NEAR(end.point.x, (want.freq - axes.plotMinFreq) / width * 100, 1e-3);
+                EXPECT_NEAR(end.point.y, want.offset / axes.deltaLimit * 50 + 50, 1e-3);
+            }
+        }
+        drawn += static_cast<int>(lines.size());
+    }
+    EXPECT_GT(drawn, mixerCount);
+    EXPECT_GT(dropped, 0);  // the fixed-input test was exercised
+}
+
+// The products that the table lists for a mixer described by its dialogs' answers.
+std::vector<SpurProduct> listedAt(const std::string& mixerKeys, float f, float delta) {
+    std::vector<SpurProduct> products;
+    for (const SpurTableRow& row : spurTableRows(describeMixer(testing::stateAfterMixerDialogs(mixerKeys)), f, delta)) {
+        products.push_back(row.product);
+    }
+    return products;
+}
+
+TEST(SpurModel, SpurFrequencyIsTheOperatingFrequencyPlusTheStoredOffset) {
+    // Type 1 with the LO fixed at -1 + 2^-24 and the input at 1: the (2, -2) spur lies 2^-25 above
+    // zero frequency, and its offset -1 + 2^-25 is stored as -1 (a tie, to even), which puts the
+    // spur exactly at zero frequency: not listed.
+    const std::vector<SpurProduct> atZero = listedAt("1\n2\n-0.99999994\n2\n4\n", 1, 50);
+    EXPECT_EQ(std::count(atZero.begin(), atZero.end(), SpurProduct{2, -2}), 0);
+    EXPECT_EQ(std::count(atZero.begin(), atZero.end(), SpurProduct{1, -1}), 1);
+    // Type 2 with the output fixed at 1000 and the input at the smallest single, 2^-149: the
+    // (-2, 1) offset -2^-150 is stored as -0, so the spur is at 2^-149, above zero: listed.
+    const std::vector<SpurProduct> tiny = listedAt("2\n1\n1000\n2\n3\n", 1e-45f, 100);
+    EXPECT_EQ(std::count(tiny.begin(), tiny.end(), SpurProduct{-2, 1}), 1);
+}
+
+TEST(SpurModel, WindowBoundsAndZeroFrequency) {
+    // Type 1, input 100 fixed, output 50: the LO is 50 and Fx = 100 N + 50 M. (2, -2) lies at
+    // +50, on the window's upper bound: listed. (-1, 2) and (1, -2) lie at -50, on the lower
+    // bound, but at zero frequency: not listed.
+    const ProgramState state = testing::stateAfterMixerDialogs("1\n3\n100\n2\n4\n");
+    const std::vector<SpurTableRow> rows = spurTableRows(describeMixer(state), 50, 50);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].product, (SpurProduct{-1, 3}));
+    EXPECT_EQ(rows[1].product, (SpurProduct{1, -1}));
+    EXPECT_EQ(rows[2].product, (SpurProduct{2, -2}));
+    EXPECT_EQ(rows[2].offset, 50);
+    EXPECT_EQ(rows[2].spurFreq, 100);
+}
+
+TEST(SpurModel, ChartEdgesAtTheirBounds) {
+    // Type 1, LO 100 fixed: (2, -2) has offset (100 - F) / 2. On the axis 100 to 300 with delta
+    // 100 it starts at offset 0 on the left edge and ends at -100, exactly the bottom-right
+    // corner, which counts as the right edge.
+    const ProgramState state = testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n");
+    const ChartAxes axes{.plotMinFreq = 100, .plotMaxFreq = 300, .plotCenterFreq = 200, .deltaLimit = 100};
+    const std::vector<ChartLine> lines = chartLines(describeMixer(state), axes);
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const ChartLine& l) { return l.product == SpurProduct{2, -2}; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(line->segment.first.edge, ChartEdge::left);
+    EXPECT_EQ(line->segment.first.point, (ChartPoint{0, 50}));
+    EXPECT_EQ(line->segment.first.offset, 0);
+    EXPECT_EQ(line->segment.second.edge, ChartEdge::right);
+    EXPECT_EQ(line->segment.second.point, (ChartPoint{100, 0}));
+    EXPECT_EQ(line->segment.second.freq, 300);
+    EXPECT_EQ(line->segment.second.offset, -100);
+}
+
+TEST(SpurModel, ProductsInOrder) {
+    const auto pairsOf = [](float minOrder, float maxOrder) {
+        return spurProducts(ProductSet::difference, minOrder, maxOrder);
+    };
+    EXPECT_EQ(pairsOf(2, 4), (std::vector<SpurProduct>{{-3, 1},
+                                                       {-2, 1},
+                                                       {-2, 2},
+                                                       {-1, 1},
+                                                       {-1, 2},
+                                                       {-1, 3},
+                                                       {1, -3},
+                                                       {1, -2},
+                                                       {1, -1},
+                                                       {2, -2},
+                                                       {2, -1},
+                                                       {3, -1}}));
+    EXPECT_EQ(pairsOf(2, 20).size(), 380u);
+    // Fractional orders: the loop limits round 6.5 to 6, yet no product of order 7 is lost.
+    for (const auto& [low, high] : {std::pair{2.5f, 7.5f}, std::pair{3.0f, 7.0f}, std::pair{19.0f, 20.0f}}) {
+        SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));
+        EXPECT_EQ(pairsOf(low, high), productsOf(low, high));
+    }
+}
+
+}  // namespace
+}  // namespace mixchart

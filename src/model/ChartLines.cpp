@@ -87,15 +87,19 @@ std::vector<ChartLine> chartLines(const MixerDescription& mixer, const ChartAxes
 }
 
 PassBandOutline passBandOutline(const ChartAxes& axes, float filterCenter, float bandwidth) {
-    const double bw = bandwidth;
-    const double centre = filterCenter;
+    const float bw = bandwidth;
+    const float centre = filterCenter;
+    const float width = axes.plotMaxFreq - axes.plotMinFreq;
+    const float delta = axes.deltaLimit;
+    // An offset of 0 on a zero-height axis (0 / 0) lies on the zero line.
+    const auto y = [delta](float offset) { return offset == 0 && delta == 0 ? 50.0f : offset / delta * 50.0f + 50.0f; };
     PassBandOutline o;
-    o.upperEdge = static_cast<float>((bw + std::sqrt(bw * bw + 4 * centre * centre)) / 2);
-    o.lowerEdge = static_cast<float>(static_cast<double>(o.upperEdge) - bw);
-    o.leftX = chartX(axes, o.lowerEdge);
-    o.rightX = chartX(axes, o.upperEdge);
-    o.topY = chartY(axes, bw);
-    o.bottomY = chartY(axes, -bw);
+    o.upperEdge = (bw + std::sqrt(bw * bw + 4.0f * (centre * centre))) / 2.0f;
+    o.lowerEdge = o.upperEdge - bw;
+    o.leftX = (o.lowerEdge - axes.plotMinFreq) / width * 100.0f;
+    o.topY = y(bw);
+    o.rightX = (o.upperEdge - axes.plotMinFreq) / width * 100.0f;
+    o.bottomY = y(-bw);
     return o;
 }
 

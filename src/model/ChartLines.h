@@ -91,7 +91,9 @@ std::vector<ChartLine> chartLines(const MixerDescription& mixer, const ChartAxes
 
 // A filter's pass-band around filterCenter, geometrically symmetric (its edges are bw apart and
 // their product is filterCenter squared), and its outline in chart coordinates: x of the lower and
-// upper band edge, y of +bandwidth and -bandwidth.
+// upper band edge, y of +bandwidth and -bandwidth. Every operation is evaluated in single
+// precision: a bandwidth or centre whose square lies beyond it puts the edges at infinity, where
+// nothing of the outline is drawn.
 struct PassBandOutline {
     float lowerEdge = 0;
     float upperEdge = 0;

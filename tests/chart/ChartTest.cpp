@@ -107,6 +107,29 @@ TEST_F(ChartTest, FilterOutlineIsGeometricallySymmetric) {
     EXPECT_TRUE(std::isinf(filterOutlineOf(state, 20).topY));
 }
 
+TEST_F(ChartTest, FilterOutlineIsComputedInSinglePrecision) {
+    // A bandwidth of 1E20: its square, 1E40, lies beyond single precision, so both band edges are
+    // infinite, and the outline lies wholly at infinity: nothing of it is drawn, nothing fails.
+    setAxis(50, 150, 50);
+    state.filterCenter = 100;
+    const PassBandOutline band = passBandOutline(chartAxesOf(state), state.filterCenter, 1e20f);
+    EXPECT_TRUE(std::isinf(band.upperEdge));
+    EXPECT_TRUE(std::isinf(band.lowerEdge));
+    EXPECT_TRUE(std::isinf(band.leftX));
+    EXPECT_TRUE(std::isinf(band.rightX));
+    EXPECT_EQ(band.topY, 1e20f / 50 * 50 + 50);
+
+    for (const float bandwidth : {1e20f, -1e20f, 3e38f}) {
+        SCOPED_TRACE(bandwidth);
+        console.enterGraphicsMode();
+        console.graphics().setWindow(-40, -20, 110, 120);
+        state.filterCount = 1;
+        state.filterOutline1 = filterOutlineOf(state, bandwidth);
+        drawFilterOutlines(state, console);
+        EXPECT_EQ(console.raster(), Raster{});
+    }
+}
+
 TEST_F(ChartTest, SetupDialogScreens) {
     state.outFreq = 70;
     device.type("100\n100\n\n50\n150\n50\n2\n100\n20\n30\n\n");

@@ -58,6 +58,22 @@ TEST_F(SpurTableTest, FixedLoDownConverter) {
     EXPECT_EQ(state.menuChoice, 3.0f);
 }
 
+TEST_F(SpurTableTest, OnThePrinterTheRowsAndNotesAreLinesEndingInCrLf) {
+    describe("1\n2\n100\n2\n4\n");
+    device.type("3\n");
+    printSpurTable(state, console, Destination::printer);
+    EXPECT_EQ(printer.received,
+              "     -2       2       -45.000     +100.000\r\n"
+              "     -1       2       +40.000     +150.000\r\n"
+              "      1      -1        +0.000       +0.000\r\n"
+              "      2      -2       -15.000     +100.000\r\n"
+              "\r\n"
+              " If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.\r\n"
+              " If Fin or Fout=0 @ DELTATFX=0, spurious is at a fixed delta Fx\r\n");
+    // Only the re-run question is on the screen.
+    EXPECT_EQ(console.screen().rowText(1), "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU? 3");
+}
+
 TEST_F(SpurTableTest, FixedInputLeavesOutProductsAtOrBelowZero) {
     describe("1\n3\n100\n2\n4\n");
     state.analysisFreq = 20;

@@ -212,41 +212,49 @@ TEST(Analysis, HugeAndOddValuesStayNumbers) {
     EXPECT_EQ(report.rows[18], gap + " 18 " + gap + "-1 " + gap + "-122.778" + gap + "  +0.000");
 }
 
-struct FaultCase {
-    std::string name;
-    std::string path;
-    std::string text;
-};
+// A report to a printer that fails: the fault and the way out under dialog screen 2, then the
+// key that ends the program with status 1.
+void expectPrinterFault(const std::string& path, const std::string& text) {
+    const HeadlessRun run = runHeadless(describeMixer + "130\n50\n2\nx6\n", {"--printer", path});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_GE(run.snapshots.size(), 2u);
+    const Snapshot& wait = run.snapshots[run.snapshots.size() - 2];
+    EXPECT_EQ(wait.event, "key");
+    std::vector<std::string> rows = dialog2;
+    rows.insert(rows.end(), {text, "Hit any key to return to system"});
+    EXPECT_EQ(wait.rows, screenRowsOf(rows));
+    EXPECT_EQ(run.snapshots.back().event, "exit 1");
+}
 
 TEST(Printer, FaultsEndTheProgramWithTheFaultText) {
     const std::string directory = ::testing::TempDir();
-    const std::string readOnly = temporaryPrinter();
-    chmod(readOnly.c_str(), 0444);
     const std::string fifo = directory + "mixchart-fifo-" + std::to_string(getpid());
     mkfifo(fifo.c_str(), 0600);
-    std::vector<FaultCase> cases = {
-        {"missing directory", "/nonexistent/dir/printer", "Device unavailable in printer line 1"},
-        {"missing device", "/dev/mixchart-no-such-printer", "Device unavailable in printer line 1"},
-        {"directory", directory, "Device unavailable in printer line 1"},
-        {"full device", "/dev/full", "Out of paper in printer line 1"},
-        {"fifo without reader", fifo, "Device unavailable in printer line 1"},
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/dir/printer", "Device unavailable in printer line 1"},  // a missing directory
+        {"/dev/mixchart-no-such-printer", "Device unavailable in printer line 1"},  // a missing device
+        {directory, "Device unavailable in printer line 1"},
+        {fifo, "Device unavailable in printer line 1"},  // a FIFO without a reader
     };
-    if (geteuid() != 0) cases.push_back({"read-only file", readOnly, "Device unavailable in printer line 1"});
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HeadlessRun run = runHeadless(describeMixer + "130\n50\n2\nx6\n", {"--printer", c.path});
-        EXPECT_EQ(run.status, 1);
-        ASSERT_GE(run.snapshots.size(), 2u);
-        const Snapshot& wait = run.snapshots[run.snapshots.size() - 2];
-        EXPECT_EQ(wait.event, "key");
-        std::vector<std::string> rows = dialog2;
-        rows.insert(rows.end(), {c.text, "Hit any key to return to system"});
-        EXPECT_EQ(wait.rows, screenRowsOf(rows));
-        EXPECT_EQ(run.snapshots.back().event, "exit 1");
+    for (const auto& [path, text] : cases) {
+        SCOPED_TRACE(path);
+        expectPrinterFault(path, text);
     }
     std::remove(fifo.c_str());
-    std::remove(readOnly.c_str());
     EXPECT_NE(access("/dev/mixchart-no-such-printer", F_OK), 0) << "a missing device was created as a file";
+}
+
+TEST(Printer, AFullDeviceIsOutOfPaper) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this machine has no writable /dev/full";
+    expectPrinterFault("/dev/full", "Out of paper in printer line 1");
+}
+
+TEST(Printer, AReadOnlyFileIsUnavailable) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, for whom a read-only file is writable";
+    const std::string readOnly = temporaryPrinter();
+    chmod(readOnly.c_str(), 0444);
+    expectPrinterFault(readOnly, "Device unavailable in printer line 1");
+    std::remove(readOnly.c_str());
 }
 
 TEST(Printer, AMissingReportFileIsCreated) {

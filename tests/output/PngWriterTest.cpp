@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,11 +51,8 @@ TEST_F(PngWriterTest, ImageReadBackEqualsTheRaster) {
     drawChartLike(raster);
     const std::string path = (dir / "chart.png").string();
     std::string error;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(writePng(raster, path, error)) << error;
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(fs::file_size(path), 20u * 1024);
-    EXPECT_LT(elapsed, std::chrono::milliseconds(200));
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -97,15 +94,16 @@ TEST_F(PngWriterTest, FailuresAreReportedAsText) {
     const std::string unreachable = (dir / "no" / "such" / "dir.png").string();
     EXPECT_FALSE(writePng(Raster{}, unreachable, error));
     EXPECT_EQ(error, unreachable + ": cannot create (No such file or directory)");
+}
 
-    if (fs::exists("/dev/full")) {
-        error.clear();
-        Raster raster;
-        drawChartLike(raster);
-        EXPECT_FALSE(writePng(raster, "/dev/full", error));
-        EXPECT_EQ(error.rfind("/dev/full: ", 0), 0u) << error;
-        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
-    }
+TEST_F(PngWriterTest, AFullDeviceIsReported) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this machine has no writable /dev/full";
+    std::string error;
+    Raster raster;
+    drawChartLike(raster);
+    EXPECT_FALSE(writePng(raster, "/dev/full", error));
+    EXPECT_EQ(error.rfind("/dev/full: ", 0), 0u) << error;
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Runs the benchmarks, then prints the median of each figure that has a target next to that
-// target.
+// target. The status is 1 when any benchmark failed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -53,6 +53,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         display_->ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred) {
+                const std::string failure = run.benchmark_name() + ": " + run.error_message;
+                if (failed_.empty() || failed_.back() != failure) failed_.push_back(failure);  // once, not per repetition
+            }
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians_.push_back(run);
         }
     }
@@ -75,6 +79,9 @@ public:
         }
     }
 
+    // The benchmarks that could not measure what they claim, each with its reason.
+    const std::vector<std::string>& failures() const { return failed_; }
+
 private:
     std::optional<double> figure(const Target& target) const {
         for (const Run& run : medians_) {
@@ -88,6 +95,7 @@ private:
 
     std::unique_ptr<benchmark::BenchmarkReporter> display_;
     std::vector<Run> medians_;
+    std::vector<std::string> failed_;
 };
 
 }  // namespace
@@ -98,5 +106,7 @@ int main(int argc, char** argv) {
     TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that failed fails the run, so that none breaks unseen.
+    for (const std::string& failure : reporter.failures()) std::fprintf(stderr, "FAILED %s\n", failure.c_str());
+    return reporter.failures().empty() ? 0 : 1;
 }

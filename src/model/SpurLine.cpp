@@ -28,13 +28,24 @@ SpurLine::SpurLine(const MixerDescription& mixer, SpurProduct product)
 double SpurLine::offsetAt(double f) const {
     const double n = n_, m = m_, in = in_, lo = lo_;
     switch (case_) {
-    case FixedCase::fixedOutput: return ((m * in - n * lo) * f - (m - lo) * fixed_) / (n * lo);
-    case FixedCase::fixedLoDown: return ((in - n) * f - (m - lo) * fixed_) / n;
-    case FixedCase::fixedLoUp: return ((m * in - n * lo) * fixed_ - (in - n) * f) / in;
-    case FixedCase::fixedInput: return ((m - lo) * f - (m * in - n * lo) * fixed_) / lo;
+    case FixedCase::fixedOutput: return ((m * in - n * lo) * f - (m - lo) * fixed_) / offsetDivisor();
+    case FixedCase::fixedLoDown: return ((in - n) * f - (m - lo) * fixed_) / offsetDivisor();
+    case FixedCase::fixedLoUp: return ((m * in - n * lo) * fixed_ - (in - n) * f) / offsetDivisor();
+    case FixedCase::fixedInput: return ((m - lo) * f - (m * in - n * lo) * fixed_) / offsetDivisor();
     case FixedCase::none: break;
     }
     return 0;
+}
+
+double SpurLine::offsetDivisor() const {
+    switch (case_) {
+    case FixedCase::fixedOutput: return n_ * lo_;
+    case FixedCase::fixedLoDown: return n_;
+    case FixedCase::fixedLoUp: return in_;
+    case FixedCase::fixedInput: return lo_;
+    case FixedCase::none: break;
+    }
+    return 1;
 }
 
 double SpurLine::crossingDivisor() const {

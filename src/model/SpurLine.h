@@ -24,6 +24,9 @@ public:
     // Fx - F at the swept frequency F.
     double offsetAt(double f) const;
 
+    // The divisor of the offset: N*loSign, N, inSign or loSign by the case, never 0.
+    double offsetDivisor() const;
+
     // The divisor of the crossing frequencies: 0 when the offset is the same at every F.
     double crossingDivisor() const;
 

@@ -55,7 +55,8 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) {
                 const std::string failure = run.benchmark_name() + ": " + run.error_message;
-                if (failed_.empty() || failed_.back() != failure) failed_.push_back(failure);  // once, not per repetition
+                if (failed_.empty() || failed_.back() != failure)
+                    failed_.push_back(failure);  // once, not per repetition
             }
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians_.push_back(run);
         }
@@ -63,8 +64,7 @@ public:
 
     void Finalize() override {
         display_->Finalize();
-        std::printf("\nMedians against targets:\n%-22s %-13s %14s %14s\n", "benchmark", "figure", "median",
-                    "target");
+        std::printf("\nMedians against targets:\n%-22s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
         for (const Target& target : targets) {
             const std::optional<double> value = figure(target);
             if (!value) continue;  // filtered out, or failed

@@ -50,8 +50,9 @@ std::filesystem::path directoryFor(Storage storage) {
 }  // namespace
 
 TempFile::TempFile(std::string_view name, Storage storage)
-    : path_((directoryFor(storage) / ("mixchart-bench-" + std::to_string(getpid()) + "-" + std::string(name)))
-                .string()) {}
+    : path_(
+          (directoryFor(storage) / ("mixchart-bench-" + std::to_string(getpid()) + "-" + std::string(name))).string()) {
+}
 
 TempFile::TempFile(std::string_view name, std::string_view contents) : TempFile(name) {
     std::ofstream file(path_, std::ios::binary | std::ios::trunc);

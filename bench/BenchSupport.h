@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "state/ProgramState.h"
 #include "console/Device.h"
 #include "console/Raster.h"
+#include "state/ProgramState.h"
 
 namespace mixchart::bench {
 

@@ -73,10 +73,10 @@ inline void checkFreeFormat(float value) {
     FUZZ_REQUIRE(point == std::string_view::npos || mantissa.back() != '0', text);
     FUZZ_REQUIRE(mantissa == "0" || mantissa[0] != '0', text);
     const std::size_t firstSignificant = mantissa.find_first_not_of("0.");
-    const std::size_t digits = firstSignificant == std::string_view::npos
-                                   ? 0
-                                   : mantissa.size() - firstSignificant -
-                                         (point != std::string_view::npos && point > firstSignificant);
+    const std::size_t digits =
+        firstSignificant == std::string_view::npos
+            ? 0
+            : mantissa.size() - firstSignificant - (point != std::string_view::npos && point > firstSignificant);
     FUZZ_REQUIRE(digits <= 7, text);
     FUZZ_REQUIRE((digits == 0) == (mantissa == "0"), text);
 

@@ -1,8 +1,8 @@
 // The whole program, run as main runs it in headless mode, on an arbitrary key script. The first
 // byte picks the printer, modulo 3 ("0", "1", "2" in the seeds): a sink, a device that fails every
-// write, a path that cannot be opened; the rest, up to 4096 bytes, are the keys. Every screen consumes keys, so a run ends at the latest when they run
-// out. It must end with one of the exit statuses a run can have; anything else escaping the main
-// loop is a fault, and is left to abort the run.
+// write, a path that cannot be opened; the rest, up to 4096 bytes, are the keys. Every screen consumes keys, so a run
+// ends at the latest when they run out. It must end with one of the exit statuses a run can have; anything else
+// escaping the main loop is a fault, and is left to abort the run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,11 +10,11 @@
 
 #include "FuzzCheck.h"
 #include "app/MainLoop.h"
-#include "state/ProgramState.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
 #include "platform/HeadlessDevice.h"
 #include "platform/PrinterDevice.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_REQUIRE(font.width > 0 && font.height > 0 && font.glyphCount > 0, shape);
     FUZZ_REQUIRE(font.bytesPerRow == (font.width + 7) / 8, shape);
-    FUZZ_REQUIRE(font.bitmaps.size() ==
-                     static_cast<std::size_t>(font.glyphCount) * font.height * font.bytesPerRow,
+    FUZZ_REQUIRE(font.bitmaps.size() == static_cast<std::size_t>(font.glyphCount) * font.height * font.bytesPerRow,
                  shape);
     // The glyph data came from the input.
     FUZZ_REQUIRE(font.bitmaps.size() <= size, shape);

@@ -42,8 +42,8 @@ void printReportHeading(const ProgramState& state, Console& console, Destination
     const auto line = [&](std::initializer_list<PrintItem> items, std::string_view mask = {}) {
         console.print({.items = items, .destination = destination, .mask = mask});
     };
-    line({std::string_view("    SPURIOUS DATA AT AN "), std::string_view(state.axisName),
-          std::string_view(" FREQ OF "), state.analysisFreq},
+    line({std::string_view("    SPURIOUS DATA AT AN "), std::string_view(state.axisName), std::string_view(" FREQ OF "),
+          state.analysisFreq},
          "###.##");
     if (state.fixedChoice == 1) line({std::string_view("     FIXED FREQUENCY OUT= "), state.outFreq});
     if (state.fixedChoice == 2) line({std::string_view("     FIXED FREQUENCY LO= "), state.loFreq});

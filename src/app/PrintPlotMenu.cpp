@@ -29,7 +29,9 @@ MainStep showPrintPlotMenu(ProgramState& state, Console& console) {
     if (state.menuChoice == 2) {
         switch (runAnalysis(state, console)) {
         case AnalysisOutcome::backToPrintPlotMenu: return MainStep::printPlotMenu;
-        case AnalysisOutcome::startChart: runChart(state, console, ChartStart::fromBeginning); return MainStep::conversionMenu;
+        case AnalysisOutcome::startChart:
+            runChart(state, console, ChartStart::fromBeginning);
+            return MainStep::conversionMenu;
         case AnalysisOutcome::backToConversionMenu: return MainStep::conversionMenu;
         }
     }

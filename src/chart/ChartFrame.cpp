@@ -19,7 +19,8 @@ void printCaptions(const ProgramState& s, Console& console) {
     printAt(console, 1, 35, {sv(s.modeTitle)});
     printAt(console, 2, 25, {sv(s.fixedLabel), s.fixedFreq, sv("  N+M<="), s.maxOrder, sv("  "), sv(s.formulaText)});
     if (s.filterCount == 1 || s.filterCount == 2) {
-        printAt(console, 3, 25, {sv("FILTERS: Fc="), s.filterCenter, sv(" BW1="), s.filterBw1, sv(" BW2="), s.filterBw2});
+        printAt(console, 3, 25,
+                {sv("FILTERS: Fc="), s.filterCenter, sv(" BW1="), s.filterBw1, sv(" BW2="), s.filterBw2});
     }
     printAt(console, 25, 30, {sv(s.otherLabel)});
     printAt(console, 25, 19, {s.otherFreqAtMin});

@@ -16,8 +16,8 @@ void showIntroduction(const ProgramState& state, Console& console) {
     console.printLine("THE LIMITS ON THE X AXIS OF THE PLOT.");
     console.printLine();
     console.printLine("WITH THE OPTIONS SELECTED, THE X AXIS WILL BE THE");
-    console.print({.items = {std::string_view("     MIXER "), std::string_view(state.axisName),
-                             std::string_view(" FREQUENCY")}});
+    console.print(
+        {.items = {std::string_view("     MIXER "), std::string_view(state.axisName), std::string_view(" FREQUENCY")}});
 }
 
 void askAxisLimits(ProgramState& state, Console& console) {

@@ -66,7 +66,8 @@ void labelSpurLine(SpurLabelState& labels, Console& console, const SpurSegment& 
     const std::string letter = characterOf(labels.labelCode - 1);
     if (labels.legendRow <= 24) {
         console.locate(static_cast<std::int16_t>(labels.legendRow), 1);
-        console.print({.items = {std::string_view(letter), spurN, std::string_view(" "), spurM}, .mask = "+##",
+        console.print({.items = {std::string_view(letter), spurN, std::string_view(" "), spurM},
+                       .mask = "+##",
                        .ending = Ending::none});
     } else {
         console.locate(static_cast<std::int16_t>(labels.legendRow - 24), 10);

@@ -194,16 +194,12 @@ std::string Console::readEntryLine() {
         case Key::Kind::escape:
             while (!entry.empty()) eraseLastEntryCharacter(entry);
             break;
-        case Key::Kind::enter:
-            entryActive_ = false;
-            return entry;
+        case Key::Kind::enter: entryActive_ = false; return entry;
         case Key::Kind::interrupt:
             entryActive_ = false;
             writeText("*Break*");
             throw ProgramTermination{exitStatus::interrupted};
-        case Key::Kind::other:
-            device_.beep();
-            break;
+        case Key::Kind::other: device_.beep(); break;
         }
     }
 }

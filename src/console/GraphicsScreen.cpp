@@ -37,9 +37,7 @@ double finiteStandIn(double position) {
     return position;
 }
 
-bool insideGuard(const PointD& p) {
-    return std::fabs(p.x) <= guardExtent && std::fabs(p.y) <= guardExtent;
-}
+bool insideGuard(const PointD& p) { return std::fabs(p.x) <= guardExtent && std::fabs(p.y) <= guardExtent; }
 
 // Cuts the segment to the guard square, Cohen-Sutherland style in double: each cut point is
 // interpolated from the end that is kept, the farther end being cut first. False when the
@@ -187,8 +185,7 @@ void GraphicsScreen::drawBox(float ax, float ay, float bx, float by, std::uint16
     drawSegment(left, rowA, left, rowB, pattern);
 }
 
-void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by,
-                                 std::uint16_t& pattern) {
+void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern) {
     if (std::isnan(ax) || std::isnan(ay) || std::isnan(bx) || std::isnan(by)) return;
 
     PointD a{finiteStandIn(nearestPixel(ax)), finiteStandIn(nearestPixel(ay))};

@@ -28,21 +28,18 @@ struct Decimal {
     int lead = 0;
 
     // The digit worth 10^power.
-    char digitAt(int power) const
-    {
+    char digitAt(int power) const {
         const int index = lead - power;
         return index >= 0 && index < count ? digits[index] : '0';
     }
 
-    void dropTrailingZeros()
-    {
+    void dropTrailingZeros() {
         while (count > 0 && digits[count - 1] == '0') --count;
     }
 
     // Keeps `keep` significant digits; the first dropped digit rounds up from 5, with carries.
     // keep <= 0 keeps nothing above the leading digit, which may still round up to 10^(lead+1).
-    void roundToDigits(int keep)
-    {
+    void roundToDigits(int keep) {
         if (keep >= count) return;
         if (keep < 0) {
             count = 0;
@@ -71,8 +68,7 @@ struct Decimal {
 
 // Infinities show as the largest single of their sign, NaN as the positive one, so that no
 // non-finite value reaches the screen as text.
-float substituteNonFinite(float value)
-{
+float substituteNonFinite(float value) {
     if (std::isnan(value)) return FLT_MAX;
     if (std::isinf(value)) return value < 0 ? -FLT_MAX : FLT_MAX;
     return value;
@@ -80,8 +76,7 @@ float substituteNonFinite(float value)
 
 // n * 10^power with 16 significant digits: the first 16 digits of n, the rest rounded to the
 // nearest with an exact half to even (as std::to_chars rounds).
-Decimal expandInteger(std::uint64_t n, int power)
-{
+Decimal expandInteger(std::uint64_t n, int power) {
     constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000};  // n has at most 20 digits
     Decimal d;
     if (n == 0) return d;
@@ -123,8 +118,7 @@ constexpr auto powersOfFive = [] {
 // A positive finite single is m * 2^e with m below 2^24, exactly m * 2^e for e >= 0 and
 // m * 5^-e * 10^e for e < 0. That integer fits in 64 bits for every magnitude from 64 to 2^64
 // and for any with few significant bits.
-std::optional<ScaledInteger> exactScaledInteger(float magnitude)
-{
+std::optional<ScaledInteger> exactScaledInteger(float magnitude) {
     const auto bits = std::bit_cast<std::uint32_t>(magnitude);
     const int biasedExponent = static_cast<int>(bits >> 23);
     std::uint64_t m = bits & 0x7FFFFFu;
@@ -148,8 +142,7 @@ std::optional<ScaledInteger> exactScaledInteger(float magnitude)
 // |value| written with 16 significant digits of its exact value. Where that exact value is a
 // 64-bit integer times a power of ten, writing the integer out is several times quicker than the
 // general conversion, and gives the same digits.
-Decimal expand(float value)
-{
+Decimal expand(float value) {
     Decimal d;
     const double magnitude = std::fabs(static_cast<double>(value));
     if (magnitude == 0.0) return d;
@@ -157,8 +150,8 @@ Decimal expand(float value)
 
     // "d.ddddddddddddddde+XX"
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                                      expansionDigits - 1);
+    const auto result =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, expansionDigits - 1);
     d.digits[0] = text[0];
     for (int i = 1; i < expansionDigits; ++i) d.digits[i] = text[i + 1];
     d.count = expansionDigits;
@@ -170,14 +163,10 @@ Decimal expand(float value)
     return d;
 }
 
-Decimal expand(int value)
-{
-    return expandInteger(static_cast<std::uint64_t>(std::abs(value)), 0);
-}
+Decimal expand(int value) { return expandInteger(static_cast<std::uint64_t>(std::abs(value)), 0); }
 
 // "E+07", "E-12": at least two exponent digits.
-char* writeExponent(char* out, int exponent)
-{
+char* writeExponent(char* out, int exponent) {
     *out++ = 'E';
     *out++ = exponent < 0 ? '-' : '+';
     const int magnitude = std::abs(exponent);
@@ -185,8 +174,7 @@ char* writeExponent(char* out, int exponent)
     return std::to_chars(out, out + 4, magnitude).ptr;
 }
 
-std::string freeFormat(const Decimal& magnitude, bool negative)
-{
+std::string freeFormat(const Decimal& magnitude, bool negative) {
     char text[24];  // longest: "-1.234568E+38 "
     char* out = text;
     *out++ = negative ? '-' : ' ';
@@ -197,7 +185,7 @@ std::string freeFormat(const Decimal& magnitude, bool negative)
         *out++ = '0';
     } else {
         const int n = d.count;
-        const int intDigits = d.lead + 1;   // e + n, e being the power of the last digit
+        const int intDigits = d.lead + 1;  // e + n, e being the power of the last digit
         const int lastPower = d.lead - n + 1;
         if (intDigits <= freeFormatDigits && lastPower >= -freeFormatDigits) {
             if (intDigits <= 0) {
@@ -228,12 +216,11 @@ std::string freeFormat(const Decimal& magnitude, bool negative)
 struct Mask {
     bool plus = false;
     bool point = false;
-    int places = 0;     // L: "#" before the point, plus one for a leading "+"
-    int decimals = 0;   // P: "#" after the point
+    int places = 0;    // L: "#" before the point, plus one for a leading "+"
+    int decimals = 0;  // P: "#" after the point
 };
 
-Mask parseMask(std::string_view text)
-{
+Mask parseMask(std::string_view text) {
     Mask mask;
     std::size_t i = 0;
     if (i < text.size() && text[i] == '+') {
@@ -249,8 +236,7 @@ Mask parseMask(std::string_view text)
     return mask;
 }
 
-std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool negative)
-{
+std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool negative) {
     const Mask mask = parseMask(maskText);
     const int places = mask.places;
     const int decimals = mask.decimals;
@@ -308,14 +294,12 @@ std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool
 
 }  // namespace
 
-std::string formatNumber(float value)
-{
+std::string formatNumber(float value) {
     value = substituteNonFinite(value);
     return freeFormat(expand(value), value < 0);
 }
 
-std::string formatNumber(std::int16_t value)
-{
+std::string formatNumber(std::int16_t value) {
     char text[8];  // "-32768 "
     char* out = text;
     *out++ = value < 0 ? '-' : ' ';
@@ -324,14 +308,12 @@ std::string formatNumber(std::int16_t value)
     return std::string(text, out);
 }
 
-std::string formatUsing(std::string_view mask, float value)
-{
+std::string formatUsing(std::string_view mask, float value) {
     value = substituteNonFinite(value);
     return maskFormat(mask, expand(value), value < 0);
 }
 
-std::string formatUsing(std::string_view mask, std::int16_t value)
-{
+std::string formatUsing(std::string_view mask, std::int16_t value) {
     return maskFormat(mask, expand(static_cast<int>(value)), value < 0);
 }
 

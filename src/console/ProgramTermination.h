@@ -6,11 +6,11 @@
 namespace mixchart {
 
 namespace exitStatus {
-inline constexpr int normal = 0;        // after "EXIT PROGRAM"
+inline constexpr int normal = 0;  // after "EXIT PROGRAM"
 inline constexpr int printerFault = 1;
-inline constexpr int usage = 2;         // usage or start-up error
-inline constexpr int keysExhausted = 3; // headless key script ended while the program waited
-inline constexpr int interrupted = 130; // after "*Break*"
+inline constexpr int usage = 2;          // usage or start-up error
+inline constexpr int keysExhausted = 3;  // headless key script ended while the program waited
+inline constexpr int interrupted = 130;  // after "*Break*"
 }  // namespace exitStatus
 
 struct ProgramTermination {

@@ -54,7 +54,12 @@ std::optional<SpurSegment> chooseSegment(const EdgeCrossings& c, const ChartAxes
     const End top{c.hitTop, {c.topPoint, ChartEdge::top, c.freqAtTop, axes.deltaLimit}};
     const End bottom{c.hitBottom, {c.bottomPoint, ChartEdge::bottom, c.freqAtBottom, -axes.deltaLimit}};
     const std::array<std::array<const End*, 2>, 6> priority{{
-        {&left, &right}, {&left, &top}, {&left, &bottom}, {&right, &top}, {&right, &bottom}, {&top, &bottom},
+        {&left, &right},
+        {&left, &top},
+        {&left, &bottom},
+        {&right, &top},
+        {&right, &bottom},
+        {&top, &bottom},
     }};
     for (const auto& [first, second] : priority) {
         if (first->hit == 1 && second->hit == 1) return SpurSegment{first->end, second->end};

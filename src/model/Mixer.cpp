@@ -43,8 +43,7 @@ FixedCase fixedCaseOfCode(std::string_view fixedMode) {
 }
 
 SpurSide spurSideOf(FixedCase fixedCase) {
-    return fixedCase == FixedCase::fixedLoUp || fixedCase == FixedCase::fixedInput ? SpurSide::output
-                                                                                   : SpurSide::input;
+    return fixedCase == FixedCase::fixedLoUp || fixedCase == FixedCase::fixedInput ? SpurSide::output : SpurSide::input;
 }
 
 float meanOf(float a, float b) { return static_cast<float>((static_cast<double>(a) + b) / 2); }

@@ -33,8 +33,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 // The libpng part, with no C++ object alive across setjmp. True when every row was written.
 bool encode(std::FILE* file, const png_byte* image, PngErrorState* state) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, state, onPngError, onPngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, onPngError, onPngWarning);
     if (png == nullptr) {
         std::snprintf(state->message, sizeof state->message, "out of memory");
         return false;

@@ -13,9 +13,8 @@ constexpr unsigned rightDot[4] = {0x08, 0x10, 0x20, 0x80};
 }  // namespace
 
 char32_t brailleForCell(const Raster& raster, int row, int column) {
-    const std::uint8_t* cell = raster.data() +
-                               static_cast<std::ptrdiff_t>((row - 1) * cellHeight) * rasterWidth +
-                               (column - 1) * cellWidth;
+    const std::uint8_t* cell =
+        raster.data() + static_cast<std::ptrdiff_t>((row - 1) * cellHeight) * rasterWidth + (column - 1) * cellWidth;
     unsigned dots = 0;
     for (int dotRow = 0; dotRow < 4; ++dotRow) {
         for (int y = blockRowStart[dotRow]; y < blockRowStart[dotRow + 1]; ++y) {

@@ -24,9 +24,8 @@ HeadlessDevice::HeadlessDevice(std::string keys, std::FILE* out, std::FILE* err)
 void HeadlessDevice::snapshot(const Display& display, const std::string& event) {
     const TextScreen& screen = display.text;
     std::string text = "--- " + std::to_string(++snapshots_) + ' ' +
-                       (display.mode == ScreenMode::text ? "text" : "graphics") + ' ' + event +
-                       " cursor " + std::to_string(screen.row()) + ',' +
-                       std::to_string(screen.column()) + '\n';
+                       (display.mode == ScreenMode::text ? "text" : "graphics") + ' ' + event + " cursor " +
+                       std::to_string(screen.row()) + ',' + std::to_string(screen.column()) + '\n';
     for (int row = 1; row <= screenRows; ++row) {
         text += cp437ToUtf8(screen.rowText(row));
         text += '\n';

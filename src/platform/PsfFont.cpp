@@ -39,9 +39,9 @@ constexpr const char* defaultFontNames[] = {
 // Characters that many console fonts lack, and the close look-alike that stands in for them.
 char32_t standIn(char32_t codePoint) {
     switch (codePoint) {
-        case U'\u25BA': return U'\u25B6';  // black right-pointing pointer: triangle
-        case U'\u25C4': return U'\u25C0';  // black left-pointing pointer: triangle
-        default: return codePoint;
+    case U'\u25BA': return U'\u25B6';  // black right-pointing pointer: triangle
+    case U'\u25C4': return U'\u25C0';  // black left-pointing pointer: triangle
+    default: return codePoint;
     }
 }
 
@@ -53,9 +53,7 @@ std::uint32_t readLe32(const std::uint8_t* p) {
 PsfResult failure(std::string error) { return PsfResult{std::nullopt, std::move(error)}; }
 
 // Records a single-character mapping; the first glyph named for a code point keeps it.
-void addMapping(PsfFont& font, char32_t codePoint, int glyph) {
-    font.glyphOf.emplace(codePoint, glyph);
-}
+void addMapping(PsfFont& font, char32_t codePoint, int glyph) { font.glyphOf.emplace(codePoint, glyph); }
 
 // PSF1 table: per glyph, 16-bit little-endian code points, then sequences each introduced by
 // 0xFFFE, ended by 0xFFFF.
@@ -177,8 +175,7 @@ PsfResult parsePsf2(std::span<const std::uint8_t> bytes) {
     if (headerSize < psf2HeaderSize) return failure("malformed header (header size)");
     if (glyphCount == 0) return failure("malformed header (no glyphs)");
     if (width == 0 || height == 0 || width > maxGlyphSide || height > maxGlyphSide) {
-        return failure("malformed header (glyph size " + std::to_string(width) + "x" +
-                       std::to_string(height) + ")");
+        return failure("malformed header (glyph size " + std::to_string(width) + "x" + std::to_string(height) + ")");
     }
     const std::uint64_t bytesPerRow = (width + 7) / 8;
     if (glyphSize != bytesPerRow * height) return failure("malformed header (bytes per glyph)");
@@ -195,16 +192,13 @@ PsfResult parsePsf2(std::span<const std::uint8_t> bytes) {
     font.bitmaps.assign(glyphs.begin(), glyphs.end());
     if ((flags & psf2HasUnicodeTable) != 0) {
         font.hasUnicodeTable = true;
-        std::string error =
-            readPsf2Table(bytes.subspan(headerSize + static_cast<std::size_t>(glyphBytes)), font);
+        std::string error = readPsf2Table(bytes.subspan(headerSize + static_cast<std::size_t>(glyphBytes)), font);
         if (!error.empty()) return failure(std::move(error));
     }
     return PsfResult{std::move(font), {}};
 }
 
-std::string sizeText(const PsfFont& font) {
-    return std::to_string(font.width) + "x" + std::to_string(font.height);
-}
+std::string sizeText(const PsfFont& font) { return std::to_string(font.width) + "x" + std::to_string(font.height); }
 
 Glyph glyphAt(const PsfFont& font, int index) {
     Glyph glyph;
@@ -257,8 +251,7 @@ bool readFontFile(const std::string& path, std::vector<std::uint8_t>& bytes, std
     errno = 0;
     gzFile file = gzopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = std::string("cannot open (") +
-                (errno != 0 ? std::strerror(errno) : "out of memory") + ")";
+        error = std::string("cannot open (") + (errno != 0 ? std::strerror(errno) : "out of memory") + ")";
         return false;
     }
     constexpr unsigned chunk = 64 * 1024;
@@ -275,8 +268,7 @@ bool readFontFile(const std::string& path, std::vector<std::uint8_t>& bytes, std
         if (got < 0) {
             int code = Z_OK;
             const std::string message = gzipMessage(file, path, code);
-            error =
-                (code == Z_ERRNO ? "cannot read (" : "corrupt compressed data (") + message + ")";
+            error = (code == Z_ERRNO ? "cannot read (" : "corrupt compressed data (") + message + ")";
             ok = false;
             break;
         }
@@ -300,12 +292,10 @@ bool readFontFile(const std::string& path, std::vector<std::uint8_t>& bytes, std
 }
 
 PsfResult parsePsf(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= sizeof psf2Magic &&
-        std::equal(std::begin(psf2Magic), std::end(psf2Magic), bytes.begin())) {
+    if (bytes.size() >= sizeof psf2Magic && std::equal(std::begin(psf2Magic), std::end(psf2Magic), bytes.begin())) {
         return parsePsf2(bytes);
     }
-    if (bytes.size() >= sizeof psf1Magic &&
-        std::equal(std::begin(psf1Magic), std::end(psf1Magic), bytes.begin())) {
+    if (bytes.size() >= sizeof psf1Magic && std::equal(std::begin(psf1Magic), std::end(psf1Magic), bytes.begin())) {
         return parsePsf1(bytes);
     }
     return failure("not a PSF font");
@@ -368,8 +358,8 @@ FontResult loadChartFont(const std::optional<std::string>& path, const std::stri
         if (found.size() == 2) break;
     }
     if (found.empty()) {
-        return FontResult{std::nullopt, "no 8x14 console font found in " + fontDirectory +
-                                            " (install console-setup-linux)"};
+        return FontResult{std::nullopt,
+                          "no 8x14 console font found in " + fontDirectory + " (install console-setup-linux)"};
     }
     return FontResult{buildChartFont(found[0], found.size() > 1 ? &found[1] : nullptr), {}};
 }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstddef>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
@@ -81,9 +81,9 @@ wchar_t asciiStandIn(char32_t glyph) {
     case 0x2800: return L' ';  // braille without dots
     default: break;
     }
-    if (glyph >= 0x2500 && glyph <= 0x257F) return L'+';  // corners, tees and crossings
+    if (glyph >= 0x2500 && glyph <= 0x257F) return L'+';                       // corners, tees and crossings
     if ((glyph >= 0x2580 && glyph <= 0x259F) || glyph == 0x25A0) return L'#';  // blocks, shades
-    if (glyph > 0x2800 && glyph <= 0x28FF) return L'*';  // braille with dots
+    if (glyph > 0x2800 && glyph <= 0x28FF) return L'*';                        // braille with dots
     return L'?';
 }
 
@@ -195,8 +195,8 @@ void TerminalDevice::show(const Display& display) {
     // Everything is drawn into the window afresh; the refresh sends only the differences.
     werase(stdscr);
     if (LINES < screenRows || COLS < screenColumns) {
-        const std::string request = "Please enlarge the terminal to at least 80x25 (now " +
-                                    std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
+        const std::string request = "Please enlarge the terminal to at least 80x25 (now " + std::to_string(COLS) + "x" +
+                                    std::to_string(LINES) + ")";
         mvwaddstr(stdscr, 0, 0, request.c_str());  // wraps onto the next row if narrower
         curs_set(0);
     } else {

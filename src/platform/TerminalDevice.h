@@ -41,9 +41,9 @@ private:
     void restoreTerminal();
     void endIfSignalled();
 
-    bool utf8_ = false;     // the locale's codeset is UTF-8
-    bool active_ = false;   // curses owns the terminal
-    bool ended_ = false;    // programEnds has run
+    bool utf8_ = false;    // the locale's codeset is UTF-8
+    bool active_ = false;  // curses owns the terminal
+    bool ended_ = false;   // programEnds has run
     ::screen* screen_ = nullptr;
 };
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Analysis.h"
 #include "../app/MixerDialogs.h"
+#include "analysis/Analysis.h"
 
 namespace mixchart {
 namespace {

@@ -66,8 +66,7 @@ std::optional<FinishedChart> chartAfterKeys(const std::string& keys) {
     ProgramState state;
     try {
         runMainLoop(state, console);
-    } catch (const ProgramTermination&) {
-    }
+    } catch (const ProgramTermination&) {}
     return device.chart;
 }
 
@@ -93,14 +92,22 @@ struct GoldenCase {
 
 // Each fixed case with one filter and with two; orders 2 to 7, so that lines cross each edge.
 const GoldenCase goldenCases[] = {
-    {"fixed output, one filter", "1\n1\n30\n2\n7\n1\n100\n200\n50\n1\n150\n20\n\n", "a9efaf12bacedcbc", "ebbf1cbc9d7ef79e"},
-    {"fixed output, two filters", "2\n1\n30\n2\n7\n1\n-20\n180\n40\n2\n100\n20\n60\n\n", "9da9eac6233130a2", "3f010dbb0f618899"},
-    {"fixed LO down, one filter", "2\n2\n100\n2\n7\n1\n20\n80\n30\n1\n50\n10\n\n", "2d1d1989b5f7a4bb", "ec01ae9461a52304"},
-    {"fixed LO down, two filters", "1\n2\n100\n2\n7\n1\n50\n150\n50\n2\n100\n20\n60\n\n", "fb1838c494901ecb", "8a17c81f844d3356"},
-    {"fixed LO up, one filter", "4\n2\n100\n2\n7\n1\n100\n300\n100\n1\n200\n50\n\n", "f051fbbde98b6c43", "01f93d4b5f0371f4"},
-    {"fixed LO up, two filters", "3\n2\n500\n2\n7\n1\n300\n450\n80\n2\n400\n30\n90\n\n", "267e5b566a99e3b1", "a45d9dff32ff7887"},
-    {"fixed input, one filter", "5\n3\n70\n2\n7\n1\n100\n300\n60\n1\n170\n40\n\n", "27c94c4f9fe86f4e", "374566caedb13cad"},
-    {"fixed input, two filters", "3\n3\n100\n2\n7\n1\n-150\n150\n75\n2\n0\n25\n110\n\n", "0f15150c6ea5b5d9", "f27497efc7594a4e"},
+    {"fixed output, one filter", "1\n1\n30\n2\n7\n1\n100\n200\n50\n1\n150\n20\n\n", "a9efaf12bacedcbc",
+     "ebbf1cbc9d7ef79e"},
+    {"fixed output, two filters", "2\n1\n30\n2\n7\n1\n-20\n180\n40\n2\n100\n20\n60\n\n", "9da9eac6233130a2",
+     "3f010dbb0f618899"},
+    {"fixed LO down, one filter", "2\n2\n100\n2\n7\n1\n20\n80\n30\n1\n50\n10\n\n", "2d1d1989b5f7a4bb",
+     "ec01ae9461a52304"},
+    {"fixed LO down, two filters", "1\n2\n100\n2\n7\n1\n50\n150\n50\n2\n100\n20\n60\n\n", "fb1838c494901ecb",
+     "8a17c81f844d3356"},
+    {"fixed LO up, one filter", "4\n2\n100\n2\n7\n1\n100\n300\n100\n1\n200\n50\n\n", "f051fbbde98b6c43",
+     "01f93d4b5f0371f4"},
+    {"fixed LO up, two filters", "3\n2\n500\n2\n7\n1\n300\n450\n80\n2\n400\n30\n90\n\n", "267e5b566a99e3b1",
+     "a45d9dff32ff7887"},
+    {"fixed input, one filter", "5\n3\n70\n2\n7\n1\n100\n300\n60\n1\n170\n40\n\n", "27c94c4f9fe86f4e",
+     "374566caedb13cad"},
+    {"fixed input, two filters", "3\n3\n100\n2\n7\n1\n-150\n150\n75\n2\n0\n25\n110\n\n", "0f15150c6ea5b5d9",
+     "f27497efc7594a4e"},
 };
 
 TEST(ChartGolden, EachFixedCaseDrawsAsPinned) {

@@ -62,8 +62,8 @@ TEST_F(ChartTest, OtherPortFrequencies) {
     const Case cases[] = {
         {"1\n1\n70\n2\n4\n", 100, 200, 30, 130, 80},  // fixed output 70: the LO
         {"2\n1\n70\n2\n4\n", 100, 200, 170, 270, 220},
-        {"1\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},  // fixed LO 100: the output, folded over
-        {"4\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},  // ... the input
+        {"1\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},     // fixed LO 100: the output, folded over
+        {"4\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},     // ... the input
         {"3\n3\n70\n2\n4\n", 100, 200, 170, 270, 220},  // fixed input 70: the LO
         {"5\n3\n70\n2\n4\n", 100, 200, 30, 130, 80},
     };
@@ -228,7 +228,8 @@ TEST_F(ChartTest, FrameAndGridPixels) {
     drawChartFrame(state, console);
     const Raster& raster = console.raster();
     // Frame corners and sides.
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{170, 50}, {596, 50}, {170, 299}, {596, 299}, {383, 50}, {383, 299}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{170, 50}, {596, 50}, {170, 299}, {596, 299}, {383, 50}, {383, 299}}) {
         EXPECT_EQ(raster.pixel(x, y), 15) << x << "," << y;
     }
     EXPECT_EQ(raster.pixel(169, 100), 0);

@@ -127,7 +127,9 @@ TEST_F(ConsoleTest, RejectedEntryIsAskedAgainBelowAnEmptyLine) {
 TEST_F(ConsoleTest, EditingKeysAndTheEntryLimit) {
     // Backspace removes the character before the cursor; Escape the whole entry; control keys
     // and a 256th character beep and are ignored.
-    device.type("129\b\b3\x01\x1b" "45\t\n");
+    device.type(
+        "129\b\b3\x01\x1b"
+        "45\t\n");
     EXPECT_EQ(console.inputNumber("", QuestionMark::no), 45.0f);
     EXPECT_EQ(row(1), "45");
     EXPECT_EQ(device.beeps, 2);

@@ -50,8 +50,7 @@ protected:
     PixelSet lit() const { return litPixels(raster); }
 
     // The pixels a line draws on its own, in pixel coordinates.
-    static PixelSet lineAlone(float ax, float ay, float bx, float by,
-                              std::uint16_t pattern = 0xFFFF) {
+    static PixelSet lineAlone(float ax, float ay, float bx, float by, std::uint16_t pattern = 0xFFFF) {
         Raster alone;
         GraphicsScreen other(alone);
         other.drawLine(ax, ay, bx, by, pattern);
@@ -195,14 +194,12 @@ TEST_F(GraphicsScreenTest, SlopedLineTakesOnePixelPerStepAlongItsLongerAxis) {
     struct Case {
         float ax, ay, bx, by;
     };
-    const Case cases[] = {
-        {3, 5, 20, 9}, {20, 9, 3, 5}, {100, 10, 90, 60}, {7, 7, 37, 37}, {50, 20, 10, 21}};
+    const Case cases[] = {{3, 5, 20, 9}, {20, 9, 3, 5}, {100, 10, 90, 60}, {7, 7, 37, 37}, {50, 20, 10, 21}};
     for (const Case& c : cases) {
         const PixelSet pixels = lineAlone(c.ax, c.ay, c.bx, c.by);
         const int dx = static_cast<int>(std::fabs(c.bx - c.ax));
         const int dy = static_cast<int>(std::fabs(c.by - c.ay));
-        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(std::max(dx, dy) + 1))
-            << c.ax << "," << c.ay;
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(std::max(dx, dy) + 1)) << c.ax << "," << c.ay;
         EXPECT_EQ(pixels.count({static_cast<int>(c.ax), static_cast<int>(c.ay)}), 1u);
         EXPECT_EQ(pixels.count({static_cast<int>(c.bx), static_cast<int>(c.by)}), 1u);
         // One pixel in each column (or row) of the longer axis, neighbours touching.
@@ -213,8 +210,7 @@ TEST_F(GraphicsScreenTest, SlopedLineTakesOnePixelPerStepAlongItsLongerAxis) {
             bool touches = pixels.size() == 1;
             for (int ox = -1; ox <= 1; ++ox)
                 for (int oy = -1; oy <= 1; ++oy)
-                    if ((ox != 0 || oy != 0) && pixels.count({p.first + ox, p.second + oy}) != 0)
-                        touches = true;
+                    if ((ox != 0 || oy != 0) && pixels.count({p.first + ox, p.second + oy}) != 0) touches = true;
             EXPECT_TRUE(touches);
         }
     }
@@ -234,8 +230,8 @@ TEST_F(GraphicsScreenTest, BoxSidesInOrderWithThePatternRunningOn) {
 
 TEST_F(GraphicsScreenTest, SolidBoxIsTheFullOutline) {
     screen.drawBox(30, 40, 10, 20);
-    const PixelSet expected = unite(unite(rowRun(20, 10, 30), rowRun(40, 10, 30)),
-                                    unite(columnRun(10, 20, 40), columnRun(30, 20, 40)));
+    const PixelSet expected =
+        unite(unite(rowRun(20, 10, 30), rowRun(40, 10, 30)), unite(columnRun(10, 20, 40), columnRun(30, 20, 40)));
     EXPECT_EQ(lit(), expected);
     EXPECT_EQ(expected.size(), 80u);
 }

@@ -14,8 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 4> programMasks = {"###.##", "##", "+###.###", "+##"};
 
 // Computed at run time so that the sign of the zero comes from the arithmetic.
-float negativeZero()
-{
+float negativeZero() {
     volatile float zero = 0.0f;
     return zero / -1.0f;
 }
@@ -27,8 +26,7 @@ struct FreeCase {
     const char* expected;
 };
 
-TEST(FormatNumberTest, SingleRendersSevenSignificantDigitsPlainOrExponent)
-{
+TEST(FormatNumberTest, SingleRendersSevenSignificantDigitsPlainOrExponent) {
     const FreeCase cases[] = {
         {0.0f, " 0 "},
         {1.0f, " 1 "},
@@ -50,8 +48,8 @@ TEST(FormatNumberTest, SingleRendersSevenSignificantDigitsPlainOrExponent)
         {-12345678.0f, "-1.234568E+07 "},
         {1234567.0f, " 1234567 "},
         // Stored just below a power of ten: the rounding carries through every digit.
-        {0.01f, " .01 "},        // 0.0099999997...
-        {0.7f, " .7 "},          // 0.6999999880...
+        {0.01f, " .01 "},  // 0.0099999997...
+        {0.7f, " .7 "},    // 0.6999999880...
         {0.000001f, " .000001 "},
         {0.00000001f, " 1E-08 "},
         {100000000000.0f, " 1E+11 "},  // 99999997952
@@ -66,8 +64,7 @@ TEST(FormatNumberTest, SingleRendersSevenSignificantDigitsPlainOrExponent)
 
 // Either side of where a value's exact decimal form stops being a 64-bit integer times a power of
 // ten, the digits are the same.
-TEST(FormatNumberTest, DigitsAroundTheExactIntegerRange)
-{
+TEST(FormatNumberTest, DigitsAroundTheExactIntegerRange) {
     const FreeCase cases[] = {
         {63.99999f, " 63.99999 "},
         {64.0f, " 64 "},
@@ -84,13 +81,9 @@ TEST(FormatNumberTest, DigitsAroundTheExactIntegerRange)
     EXPECT_EQ(formatUsing("+###.###", 64.00001f), " +64.000");
 }
 
-TEST(FormatNumberTest, NegativeZeroRendersAsZero)
-{
-    EXPECT_EQ(formatNumber(negativeZero()), " 0 ");
-}
+TEST(FormatNumberTest, NegativeZeroRendersAsZero) { EXPECT_EQ(formatNumber(negativeZero()), " 0 "); }
 
-TEST(FormatNumberTest, Int16RendersSignDigitsAndTrailingSpace)
-{
+TEST(FormatNumberTest, Int16RendersSignDigitsAndTrailingSpace) {
     const struct {
         std::int16_t value;
         const char* expected;
@@ -100,16 +93,14 @@ TEST(FormatNumberTest, Int16RendersSignDigitsAndTrailingSpace)
     for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.expected) << "value " << c.value;
 }
 
-TEST(FormatNumberTest, Int16MatchesSingleOfSameValue)
-{
+TEST(FormatNumberTest, Int16MatchesSingleOfSameValue) {
     for (int v = -32768; v <= 32767; ++v) {
         const auto i = static_cast<std::int16_t>(v);
         ASSERT_EQ(formatNumber(i), formatNumber(static_cast<float>(v))) << "value " << v;
     }
 }
 
-TEST(FormatNumberTest, NonFiniteShowsAsLargestSingle)
-{
+TEST(FormatNumberTest, NonFiniteShowsAsLargestSingle) {
     EXPECT_EQ(formatNumber(infinity), " 3.402823E+38 ");
     EXPECT_EQ(formatNumber(-infinity), "-3.402823E+38 ");
     EXPECT_EQ(formatNumber(std::numeric_limits<float>::quiet_NaN()), " 3.402823E+38 ");
@@ -123,16 +114,14 @@ struct MaskRow {
     std::array<const char*, 4> expected;
 };
 
-void expectRows(const MaskRow* begin, const MaskRow* end)
-{
+void expectRows(const MaskRow* begin, const MaskRow* end) {
     for (const MaskRow* row = begin; row != end; ++row)
         for (std::size_t m = 0; m < programMasks.size(); ++m)
             EXPECT_EQ(formatUsing(programMasks[m], row->value), row->expected[m])
                 << "value " << row->value << ", mask \"" << programMasks[m] << '"';
 }
 
-TEST(FormatUsingTest, ProgramMasksFillOverflowAndExponentForms)
-{
+TEST(FormatUsingTest, ProgramMasksFillOverflowAndExponentForms) {
     const MaskRow rows[] = {
         {0.0f, {"  0.00", " 0", "  +0.000", " +0"}},
         {0.5f, {"  0.50", " 1", "  +0.500", " +1"}},
@@ -155,8 +144,7 @@ TEST(FormatUsingTest, ProgramMasksFillOverflowAndExponentForms)
     expectRows(std::begin(rows), std::end(rows));
 }
 
-TEST(FormatUsingTest, ZeroAndNearZeroSigns)
-{
+TEST(FormatUsingTest, ZeroAndNearZeroSigns) {
     const MaskRow rows[] = {
         // A negative zero is not negative.
         {negativeZero(), {"  0.00", " 0", "  +0.000", " +0"}},
@@ -168,8 +156,7 @@ TEST(FormatUsingTest, ZeroAndNearZeroSigns)
     expectRows(std::begin(rows), std::end(rows));
 }
 
-TEST(FormatUsingTest, RoundsTheStoredValueHalfUp)
-{
+TEST(FormatUsingTest, RoundsTheStoredValueHalfUp) {
     // 0.005 is stored as 0.00499999988..., 0.025 as 0.0250000004...
     EXPECT_EQ(formatUsing("###.##", 0.005f), "  0.00");
     EXPECT_EQ(formatUsing("###.##", 0.025f), "  0.03");
@@ -181,8 +168,7 @@ TEST(FormatUsingTest, RoundsTheStoredValueHalfUp)
     EXPECT_EQ(formatUsing("##", 99.49f), "99");
 }
 
-TEST(FormatUsingTest, HugeAndNonFiniteValuesUseExponentForm)
-{
+TEST(FormatUsingTest, HugeAndNonFiniteValuesUseExponentForm) {
     const MaskRow rows[] = {
         {1e30f, {"% 10.00E+29", "% 1E+30", "%+100.000E+28", "%+10E+29"}},
         {3.4e38f, {"% 34.00E+37", "% 3E+38", "%+340.000E+36", "%+34E+37"}},
@@ -196,8 +182,7 @@ TEST(FormatUsingTest, HugeAndNonFiniteValuesUseExponentForm)
     expectRows(std::begin(rows), std::end(rows));
 }
 
-TEST(FormatUsingTest, Int16GoesThroughTheSameSteps)
-{
+TEST(FormatUsingTest, Int16GoesThroughTheSameSteps) {
     EXPECT_EQ(formatUsing("+##", std::int16_t{3}), " +3");
     EXPECT_EQ(formatUsing("+##", std::int16_t{-12}), "-12");
     EXPECT_EQ(formatUsing("###.##", std::int16_t{32767}), "%32767.00");
@@ -210,8 +195,7 @@ TEST(FormatUsingTest, Int16GoesThroughTheSameSteps)
                 << "value " << v << ", mask \"" << mask << '"';
 }
 
-TEST(FormatUsingTest, OtherMasksOfTheSameShape)
-{
+TEST(FormatUsingTest, OtherMasksOfTheSameShape) {
     const struct {
         std::string_view mask;
         float value;
@@ -221,10 +205,10 @@ TEST(FormatUsingTest, OtherMasksOfTheSameShape)
         {"#", -3.0f, "%-3"},
         {"#", 12345.0f, "%12345"},
         {"####.#", 1234.56f, "1234.6"},
-        {"####.#", -0.05f, "  -0.1"},     // 0.0500000007...
+        {"####.#", -0.05f, "  -0.1"},  // 0.0500000007...
         {"####.#", 12345.6f, "%12345.6"},
         {"+#.#", 0.25f, "+0.3"},
-        {"#.#", -0.25f, "-.3"},           // the sign fills the field: no "0"
+        {"#.#", -0.25f, "-.3"},  // the sign fills the field: no "0"
         {"#.####", 0.0f, "0.0000"},
     };
     for (const auto& c : cases)

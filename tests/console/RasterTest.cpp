@@ -11,8 +11,7 @@ namespace {
 Glyph stripedGlyph() {
     Glyph glyph;
     for (int y = 0; y < cellHeight; ++y) {
-        glyph.rows[static_cast<std::size_t>(y)] =
-            static_cast<std::uint8_t>((0x80 >> (y % 8)) | (y >= 8 ? 0x01 : 0));
+        glyph.rows[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>((0x80 >> (y % 8)) | (y >= 8 ? 0x01 : 0));
     }
     return glyph;
 }
@@ -23,8 +22,7 @@ Glyph cellContent(const Raster& raster, int row, int column) {
     for (int y = 0; y < cellHeight; ++y) {
         unsigned bits = 0;
         for (int x = 0; x < cellWidth; ++x) {
-            const std::uint8_t colour =
-                raster.pixel((column - 1) * cellWidth + x, (row - 1) * cellHeight + y);
+            const std::uint8_t colour = raster.pixel((column - 1) * cellWidth + x, (row - 1) * cellHeight + y);
             EXPECT_TRUE(colour == 0 || colour == 15);
             if (colour != 0) bits |= 0x80u >> x;
         }

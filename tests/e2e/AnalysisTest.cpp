@@ -1,6 +1,6 @@
 // The mixer description and the single-frequency analysis, run headless from the menu.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,7 +83,8 @@ TEST(Analysis, WorkedExampleOnTheScreen) {
     const Snapshot* report = findScreen(run, "    SPURIOUS DATA");
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->rows,
-              screenRowsOf(concat({heading, table,
+              screenRowsOf(concat({heading,
+                                   table,
                                    {"", " If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.",
                                     " If Fin or Fout=0 @ DELTAFx=0, spurious is at a fixed delta Fx",
                                     "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?"}})));
@@ -115,7 +116,7 @@ TEST(Analysis, WorkedExampleOnThePrinter) {
     EXPECT_EQ(run.status, 0);
 
     std::vector<std::string> printed = concat({heading, table});
-    printed[1] += ' ';  // the free format's trailing space, which a screen snapshot drops
+    printed[1] += ' ';                     // the free format's trailing space, which a screen snapshot drops
     std::string expected = "EARLIER\r\n";  // appended, never truncated
     for (const std::string& line : printed) expected += line + "\r\n";
     expected += "\r\n If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.\r\n";
@@ -164,11 +165,11 @@ TEST(Analysis, RerunAndMenuRoutes) {
         EXPECT_EQ(run.snapshots.back().rows[0].rfind(route.nextScreen, 0), 0u) << run.snapshots.back().rows[0];
     }
     // The print/plot data menu: 3 goes to the conversion-type menu, others redraw it.
-    for (const auto& [answer, first] : std::vector<std::pair<std::string, std::string>>{
-             {"3", "                    MIXCHART PROGRAM"},
-             {"0", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
-             {"2.5", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
-             {"1", "DOWNCONVERTER: Fin>LO>Fout  FIXED LO= 100"}}) {
+    for (const auto& [answer, first] :
+         std::vector<std::pair<std::string, std::string>>{{"3", "                    MIXCHART PROGRAM"},
+                                                          {"0", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
+                                                          {"2.5", ">>>>>>>>>>>>>> PRINT/PLOT DATA MENU"},
+                                                          {"1", "DOWNCONVERTER: Fin>LO>Fout  FIXED LO= 100"}}) {
         SCOPED_TRACE(answer);
         const HeadlessRun run = runHeadless("1\n2\n100\n2\n4\n" + answer + "\n");
         EXPECT_EQ(run.snapshots.back().rows[0].rfind(first, 0), 0u) << run.snapshots.back().rows[0];
@@ -179,12 +180,14 @@ TEST(Analysis, NoFixedFrequencyGivesAnEmptyTableWithoutLines2And3) {
     const HeadlessRun run = runHeadless("1\n0\n2\n4\n2\n130\n50\n1\n");
     ASSERT_FALSE(run.snapshots.empty());
     const Snapshot& report = run.snapshots.back();
-    EXPECT_EQ(report.rows, screenRowsOf({"    SPURIOUS DATA AT AN  FREQ OF 130.00", "     LOW SIDE INJECTION, DOWN-CONVERTER: FIN>LO>FOUT",
-                                         "     SPUR: MIN=  2 MAX=  4", "     TYPE OF CALCULATION:", "",
-                                         "      N       M       DELTAFx     FREQ", "                      @      @DELTAFx=0",
-                                         "", "", " If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.",
-                                         " If Fin or Fout=0 @ DELTAFx=0, spurious is at a fixed delta Fx",
-                                         "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?"}));
+    EXPECT_EQ(
+        report.rows,
+        screenRowsOf({"    SPURIOUS DATA AT AN  FREQ OF 130.00", "     LOW SIDE INJECTION, DOWN-CONVERTER: FIN>LO>FOUT",
+                      "     SPUR: MIN=  2 MAX=  4", "     TYPE OF CALCULATION:", "",
+                      "      N       M       DELTAFx     FREQ", "                      @      @DELTAFx=0", "", "",
+                      " If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.",
+                      " If Fin or Fout=0 @ DELTAFx=0, spurious is at a fixed delta Fx",
+                      "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?"}));
 }
 
 TEST(Analysis, HugeAndOddValuesStayNumbers) {
@@ -231,7 +234,7 @@ TEST(Printer, FaultsEndTheProgramWithTheFaultText) {
     const std::string fifo = directory + "mixchart-fifo-" + std::to_string(getpid());
     mkfifo(fifo.c_str(), 0600);
     const std::pair<std::string, std::string> cases[] = {
-        {"/nonexistent/dir/printer", "Device unavailable in printer line 1"},  // a missing directory
+        {"/nonexistent/dir/printer", "Device unavailable in printer line 1"},       // a missing directory
         {"/dev/mixchart-no-such-printer", "Device unavailable in printer line 1"},  // a missing device
         {directory, "Device unavailable in printer line 1"},
         {fifo, "Device unavailable in printer line 1"},  // a FIFO without a reader
@@ -287,7 +290,8 @@ HeadlessRun runWithFileSizeLimit(const std::string& keys, const std::string& pri
     HeadlessRun run;
     char buffer[65536];
     ssize_t count;
-    while ((count = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(count));
+    while ((count = read(out[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, static_cast<std::size_t>(count));
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);

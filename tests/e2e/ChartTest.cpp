@@ -181,8 +181,8 @@ TEST(Chart, WideChartOfOrders2To20FillsTheLegend) {
 
 TEST(Chart, ZeroDeltaAndFarFiltersDrawWithoutFailing) {
     // A spur delta of 0 with a filter of bandwidth 0 and one of 20; filters far off the axis.
-    for (const std::string values : {"50\n150\n0\n2\n100\n0\n20\n", "50\n150\n1E-30\n2\n1E30\n1E30\n-5\n",
-                                     "50\n150\n-1\n1\n100\n1E38\n"}) {
+    for (const std::string values :
+         {"50\n150\n0\n2\n100\n0\n20\n", "50\n150\n1E-30\n2\n1E30\n1E30\n-5\n", "50\n150\n-1\n1\n100\n1E38\n"}) {
         SCOPED_TRACE(values);
         const HeadlessRun run = runHeadless("1\n2\n100\n2\n4\n1\n" + values + "\nx1\n6\n");
         EXPECT_EQ(run.status, 0);

@@ -40,12 +40,17 @@ const Case cases[] = {
     {"tiny values", mixer("3", "3", "1E-45", "2\n20\n") + analysis("1E-38", "1E-45"), false},
     {"fractional orders", mixer("4", "2", "1E-38", "2.5\n7.5\n") + analysis("-3.4E38", "3.4E38"), false},
     {"fixed input huge", mixer("5", "3", "3.4E38", "2\n3\n") + analysis("-3.4E38", "1E38"), false},
-    {"chart over the whole range", mixer("1", "2", "3.4E38", "2\n20\n") + chart("-3.4E38", "3.4E38", "3.4E38", "3.4E38", "3.4E38", "-3.4E38"), true},
-    {"chart of tiny values", mixer("1", "1", "1E-45", "2\n20\n") + chart("1E-45", "1E-38", "1E-45", "1E-40", "-1E30", "1E-45"), true},
+    {"chart over the whole range",
+     mixer("1", "2", "3.4E38", "2\n20\n") + chart("-3.4E38", "3.4E38", "3.4E38", "3.4E38", "3.4E38", "-3.4E38"), true},
+    {"chart of tiny values",
+     mixer("1", "1", "1E-45", "2\n20\n") + chart("1E-45", "1E-38", "1E-45", "1E-40", "-1E30", "1E-45"), true},
     {"chart with zero delta", mixer("2", "2", "100", "2\n20\n") + chart("50", "150", "0", "100", "0", "20"), true},
-    {"chart with negative delta", mixer("3", "3", "100", "2\n20\n") + chart("50", "150", "-1", "100", "1E38", "-20"), true},
-    {"chart with far filters", mixer("1", "2", "100", "2\n4\n") + chart("50", "150", "1E-30", "1E30", "1E30", "3.4E38"), true},
-    {"chart with huge fixed output", mixer("2", "1", "-3.4E38", "19\n20\n") + chart("-1E38", "1E38", "1E-38", "0", "0", "0"), true},
+    {"chart with negative delta", mixer("3", "3", "100", "2\n20\n") + chart("50", "150", "-1", "100", "1E38", "-20"),
+     true},
+    {"chart with far filters", mixer("1", "2", "100", "2\n4\n") + chart("50", "150", "1E-30", "1E30", "1E30", "3.4E38"),
+     true},
+    {"chart with huge fixed output",
+     mixer("2", "1", "-3.4E38", "19\n20\n") + chart("-1E38", "1E38", "1E-38", "0", "0", "0"), true},
 };
 
 bool isPlainText(const std::string& row) {

@@ -181,7 +181,9 @@ TEST(HeadlessMode, KeysRunningOutEndWithStatus3) {
 }
 
 TEST(HeadlessMode, BreakInAnEntryEndsWithStatus130) {
-    const HeadlessRun run = runHeadless("12\x03" "6\n");
+    const HeadlessRun run = runHeadless(
+        "12\x03"
+        "6\n");
     EXPECT_EQ(run.status, 130);
     ASSERT_EQ(run.snapshots.size(), 2u);
     expectScreen(run.snapshots[1], "exit 130", menuWithAnswer("12*Break*"), 16, 46);
@@ -222,10 +224,9 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
 }
 
 TEST(CommandLine, KeysFromStandardInputAndStoredOptions) {
-    const HeadlessRun run = runProgram(
-        {"--printer", "/tmp/unused-printer", "--save-chart=/tmp/unused.png", "--font",
-         "/usr/share/consolefonts/Uni2-VGA14.psf.gz", "--keys", "-"},
-        "6\n");
+    const HeadlessRun run = runProgram({"--printer", "/tmp/unused-printer", "--save-chart=/tmp/unused.png", "--font",
+                                        "/usr/share/consolefonts/Uni2-VGA14.psf.gz", "--keys", "-"},
+                                       "6\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(parseSnapshots(run.output).size(), 2u);
 }

@@ -123,8 +123,8 @@ TEST(Soak, TenThousandRoundsShowTheSameScreensInBoundedMemory) {
 #endif
     ASSERT_GT(peakAfter100, 0);
     const long peakAtEnd = usage.ru_maxrss;  // KiB
-    EXPECT_LE(peakAtEnd - peakAfter100, 1024) << "after 100 rounds " << peakAfter100 << " KiB, at the end "
-                                              << peakAtEnd << " KiB";
+    EXPECT_LE(peakAtEnd - peakAfter100, 1024)
+        << "after 100 rounds " << peakAfter100 << " KiB, at the end " << peakAtEnd << " KiB";
 }
 
 }  // namespace

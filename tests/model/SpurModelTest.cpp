@@ -147,8 +147,8 @@ TEST(SpurModel, TableRowsAreTheProductsWithinTheWindow) {
             }
             if (spur > 0 && std::fabs(offset) <= delta) {
                 const Real crossing = line.slope == 0 ? 0 : -line.at0 / line.slope;
-                expected.push_back({product, static_cast<float>(offset), static_cast<float>(crossing),
-                                    static_cast<float>(spur)});
+                expected.push_back(
+                    {product, static_cast<float>(offset), static_cast<float>(crossing), static_cast<float>(spur)});
             }
         }
         std::vector<SpurTableRow> clear;
@@ -182,7 +182,8 @@ std::vector<ExpectedEnd> edgesMet(const Line& line, const ChartAxes& axes) {
     if (std::fabs(line.at(low)) <= delta) ends.push_back({ChartEdge::left, low, line.at(low)});
     if (std::fabs(line.at(high)) <= delta) ends.push_back({ChartEdge::right, high, line.at(high)});
     const auto frequencyOf = [&](Real d) { return line.slope == 0 ? 0 : (d - line.at0) / line.slope; };
-    if (low < frequencyOf(delta) && frequencyOf(delta) < high) ends.push_back({ChartEdge::top, frequencyOf(delta), delta});
+    if (low < frequencyOf(delta) && frequencyOf(delta) < high)
+        ends.push_back({ChartEdge::top, frequencyOf(delta), delta});
     if (low < frequencyOf(-delta) && frequencyOf(-delta) < high) {
         ends.push_back({ChartEdge::bottom, frequencyOf(-delta), -delta});
     }
@@ -318,8 +319,9 @@ TEST(SpurModel, ChartEdgesAtTheirBounds) {
     const ProgramState state = testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n");
     const ChartAxes axes{.plotMinFreq = 100, .plotMaxFreq = 300, .plotCenterFreq = 200, .deltaLimit = 100};
     const std::vector<ChartLine> lines = chartLines(describeMixer(state), axes);
-    const auto line = std::find_if(lines.begin(), lines.end(),
-                                   [](const ChartLine& l) { return l.product == SpurProduct{2, -2}; });
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const ChartLine& l) {
+        return l.product == SpurProduct{2, -2};
+    });
     ASSERT_NE(line, lines.end());
     EXPECT_EQ(line->segment.first.edge, ChartEdge::left);
     EXPECT_EQ(line->segment.first.point, (ChartPoint{0, 50}));

@@ -35,8 +35,7 @@ protected:
             screen.drawLine(static_cast<float>(i), 0, static_cast<float>(i), 100, 0xF0F0);
             screen.drawLine(0, static_cast<float>(i), 100, static_cast<float>(i), 0xFF00);
         }
-        for (int i = 0; i < 40; ++i)
-            screen.drawLine(0, static_cast<float>(i), 100, static_cast<float>(100 - 2 * i));
+        for (int i = 0; i < 40; ++i) screen.drawLine(0, static_cast<float>(i), 100, static_cast<float>(100 - 2 * i));
         Glyph glyph;
         glyph.rows = {0, 0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x66, 0, 0, 0, 0, 0};
         for (int column = 1; column <= 80; column += 2) raster.stampCell(1, column, glyph);
@@ -67,9 +66,7 @@ TEST_F(PngWriterTest, ImageReadBackEqualsTheRaster) {
     for (int y = 0; y < rasterHeight; ++y) {
         for (int x = 0; x < rasterWidth; ++x) {
             const int expected = raster.pixel(x, y) != 0 ? 255 : 0;
-            mismatches +=
-                gray[static_cast<std::size_t>(y) * rasterWidth + static_cast<std::size_t>(x)] !=
-                expected;
+            mismatches += gray[static_cast<std::size_t>(y) * rasterWidth + static_cast<std::size_t>(x)] != expected;
         }
     }
     EXPECT_EQ(mismatches, 0);

@@ -14,12 +14,10 @@ TEST(Cp437, WellKnownCodesMapToTheirGlyphs) {
         char32_t expected;
     };
     const Case cases[] = {
-        {0x00, U' '},    {0x01, U'☺'},    {0x0F, U'☼'},    {0x1F, U'▼'},
-        {'A', U'A'},     {'~', U'~'},     {0x7F, U'⌂'},    {0x80, U'Ç'},
-        {0x9E, U'₧'},    {0xA9, U'⌐'},    {0xB0, U'░'},    {0xB3, U'│'},
-        {0xC4, U'─'},    {0xC9, U'╔'},    {0xCD, U'═'},    {0xDB, U'█'},
-        {0xE1, U'ß'},    {0xE6, U'µ'},    {0xF9, U'∙'},    {0xFA, U'·'},
-        {0xFC, U'ⁿ'},    {0xFE, U'■'},    {0xFF, U'\u00A0'},
+        {0x00, U' '}, {0x01, U'☺'}, {0x0F, U'☼'}, {0x1F, U'▼'}, {'A', U'A'},       {'~', U'~'},
+        {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'}, {0xA9, U'⌐'}, {0xB0, U'░'},      {0xB3, U'│'},
+        {0xC4, U'─'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xE1, U'ß'},      {0xE6, U'µ'},
+        {0xF9, U'∙'}, {0xFA, U'·'}, {0xFC, U'ⁿ'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cp437ToUnicode(c.code), c.expected) << "code 0x" << std::hex << int{c.code};
@@ -72,7 +70,9 @@ TEST(Cp437, Utf8EncodingAtEachLengthBoundary) {
 
 TEST(Cp437, RowOfCodesBecomesUtf8Text) {
     EXPECT_EQ(cp437ToUtf8(""), "");
-    EXPECT_EQ(cp437ToUtf8("\xC9\xCD\xBB A=1\xF1" "2\xF8"), "╔═╗ A=1±2°");
+    EXPECT_EQ(cp437ToUtf8("\xC9\xCD\xBB A=1\xF1"
+                          "2\xF8"),
+              "╔═╗ A=1±2°");
     EXPECT_EQ(cp437ToUtf8(std::string("\x00\xFF", 2)), " \u00A0");
 }
 

@@ -14,18 +14,17 @@ namespace {
 
 TEST(PrinterDevice, MissingFilesAreCreatedExceptDevices) {
     const std::pair<const char*, bool> cases[] = {
-        {"report.txt", true},        {"/tmp/report.txt", true},       {"/dev/lp0", false},
-        {"/dev/usb/lp0", false},     {"/dev/shm/report.txt", true},   {"/dev/shmx", false},
-        {"/devices/report", true},   {"dev/report", true},
+        {"report.txt", true},          {"/tmp/report.txt", true}, {"/dev/lp0", false},       {"/dev/usb/lp0", false},
+        {"/dev/shm/report.txt", true}, {"/dev/shmx", false},      {"/devices/report", true}, {"dev/report", true},
     };
     for (const auto& [path, created] : cases) EXPECT_EQ(createsMissingFile(path), created) << path;
 }
 
 TEST(PrinterDevice, WriteErrorsAreTheirPrinterFaults) {
     const std::pair<int, const char*> cases[] = {
-        {ENOSPC, "Out of paper"},       {EAGAIN, "Device timeout"}, {ETIMEDOUT, "Device timeout"},
-        {EPIPE, "Device fault"},        {ENXIO, "Device unavailable"}, {ENODEV, "Device unavailable"},
-        {EFBIG, "Device I/O error"},    {EIO, "Device I/O error"},
+        {ENOSPC, "Out of paper"},    {EAGAIN, "Device timeout"},    {ETIMEDOUT, "Device timeout"},
+        {EPIPE, "Device fault"},     {ENXIO, "Device unavailable"}, {ENODEV, "Device unavailable"},
+        {EFBIG, "Device I/O error"}, {EIO, "Device I/O error"},
     };
     for (const auto& [error, fault] : cases) EXPECT_EQ(printerFaultForError(error), fault) << error;
 }

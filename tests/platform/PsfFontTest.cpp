@@ -37,8 +37,7 @@ Bytes psf2(int width, int height, int count, const std::vector<std::string>* tab
     putLe32(out, static_cast<std::uint32_t>(height));
     putLe32(out, static_cast<std::uint32_t>(width));
     for (int glyph = 0; glyph < count; ++glyph)
-        out.insert(out.end(), static_cast<std::size_t>(rowBytes * height),
-                   static_cast<std::uint8_t>(glyph + 1));
+        out.insert(out.end(), static_cast<std::size_t>(rowBytes * height), static_cast<std::uint8_t>(glyph + 1));
     if (table) {
         for (const std::string& entries : *table) {
             out.insert(out.end(), entries.begin(), entries.end());
@@ -49,19 +48,16 @@ Bytes psf2(int width, int height, int count, const std::vector<std::string>* tab
 }
 
 // A PSF1 font of 256 (or 512) glyphs of 8 x height, glyph i filled with i + 1 (mod 256).
-Bytes psf1(int height, bool glyphs512,
-           const std::vector<std::vector<std::uint16_t>>* table = nullptr) {
+Bytes psf1(int height, bool glyphs512, const std::vector<std::vector<std::uint16_t>>* table = nullptr) {
     Bytes out = {0x36, 0x04, static_cast<std::uint8_t>((glyphs512 ? 1 : 0) | (table ? 2 : 0)),
                  static_cast<std::uint8_t>(height)};
     const int count = glyphs512 ? 512 : 256;
     for (int glyph = 0; glyph < count; ++glyph)
-        out.insert(out.end(), static_cast<std::size_t>(height),
-                   static_cast<std::uint8_t>(glyph + 1));
+        out.insert(out.end(), static_cast<std::size_t>(height), static_cast<std::uint8_t>(glyph + 1));
     if (table) {
         for (int glyph = 0; glyph < count; ++glyph) {
             std::vector<std::uint16_t> entries;
-            if (static_cast<std::size_t>(glyph) < table->size())
-                entries = (*table)[static_cast<std::size_t>(glyph)];
+            if (static_cast<std::size_t>(glyph) < table->size()) entries = (*table)[static_cast<std::size_t>(glyph)];
             entries.push_back(0xFFFF);
             for (std::uint16_t value : entries) {
                 out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -96,16 +92,14 @@ protected:
     std::string write(const std::string& name, const Bytes& bytes) const {
         const std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     std::string writeGzip(const std::string& name, const Bytes& bytes) const {
         const std::string path = (dir / name).string();
         gzFile file = gzopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
-        EXPECT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())),
-                  static_cast<int>(bytes.size()));
+        EXPECT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
         gzclose(file);
         return path;
     }
@@ -115,8 +109,7 @@ protected:
         return result.error;
     }
     static void requireConsoleFonts() {
-        if (!fs::exists(vgaFont) || !fs::exists(secondFont))
-            GTEST_SKIP() << "console-setup fonts not installed";
+        if (!fs::exists(vgaFont) || !fs::exists(secondFont)) GTEST_SKIP() << "console-setup fonts not installed";
     }
 
     fs::path dir;
@@ -170,15 +163,13 @@ TEST_F(PsfFontTest, TruncatedFontIsReported) {
     const std::size_t glyphEnd = headerSize + 512 * 14;
     ASSERT_GT(whole.size(), glyphEnd + 2);
     const std::pair<std::size_t, std::string> cuts[] = {
-        {headerSize - 1, "truncated (header)"},
-        {headerSize + 100 * 14, "truncated (glyph data)"},
-        {glyphEnd - 1, "truncated (glyph data)"},
-        {glyphEnd + 1, "truncated (Unicode table)"},
+        {headerSize - 1, "truncated (header)"},          {headerSize + 100 * 14, "truncated (glyph data)"},
+        {glyphEnd - 1, "truncated (glyph data)"},        {glyphEnd + 1, "truncated (Unicode table)"},
         {whole.size() - 1, "truncated (Unicode table)"},
     };
     for (const auto& [size, what] : cuts) {
-        const std::string path = write(
-            "cut.psf", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+        const std::string path =
+            write("cut.psf", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
         EXPECT_EQ(loadError(path), path + ": " + what) << size;
     }
 
@@ -188,8 +179,7 @@ TEST_F(PsfFontTest, TruncatedFontIsReported) {
     compressed.assign(std::istreambuf_iterator<char>(in), {});
     const std::string path =
         write("cut.psf.gz",
-              Bytes(compressed.begin(),
-                    compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2)));
+              Bytes(compressed.begin(), compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2)));
     EXPECT_EQ(loadError(path), path + ": truncated (compressed data ends early)");
 }
 
@@ -203,11 +193,9 @@ TEST_F(PsfFontTest, FileThatIsNotAFont) {
     const std::string missing = (dir / "missing.psf").string();
     EXPECT_EQ(loadError(missing), missing + ": cannot open (No such file or directory)");
     EXPECT_EQ(loadError(dir.string()), dir.string() + ": cannot read (Is a directory)");
-    Bytes corrupt = {0x1f, 0x8b, 0x08, 0x00, 0,    0,    0,    0,
-                     0,    0x03, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    Bytes corrupt = {0x1f, 0x8b, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
     const std::string badGzip = write("bad.psf.gz", corrupt);
-    EXPECT_EQ(loadError(badGzip).rfind(badGzip + ": corrupt compressed data (", 0), 0u)
-        << loadError(badGzip);
+    EXPECT_EQ(loadError(badGzip).rfind(badGzip + ": corrupt compressed data (", 0), 0u) << loadError(badGzip);
 }
 
 TEST_F(PsfFontTest, OversizedFileIsRefused) {
@@ -301,8 +289,7 @@ TEST_F(PsfFontTest, MalformedPsf2IsReportedWithoutReadingPastTheEnd) {
     for (const Case& c : headerCases) {
         Bytes bytes = psf2(8, 14, 2, &table);
         for (int i = 0; i < 4; ++i)
-            bytes[c.offset + static_cast<std::size_t>(i)] =
-                static_cast<std::uint8_t>(c.value >> (8 * i));
+            bytes[c.offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
         EXPECT_EQ(parsePsf(bytes).error, c.expected) << c.what;
     }
 

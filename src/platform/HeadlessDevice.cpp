@@ -5,19 +5,6 @@
 
 namespace mixchart {
 
-Key keyForScriptByte(unsigned char byte) {
-    if (byte >= 0x20 && byte <= 0x7E) return {Key::Kind::character, static_cast<char>(byte)};
-    switch (byte) {
-    case '\n':
-    case '\r': return {Key::Kind::enter};
-    case 0x08:
-    case 0x7F: return {Key::Kind::backspace};
-    case 0x03: return {Key::Kind::interrupt};
-    case 0x1B: return {Key::Kind::escape};
-    default: return {Key::Kind::other};
-    }
-}
-
 HeadlessDevice::HeadlessDevice(std::string keys, std::FILE* out, std::FILE* err)
     : keys_(std::move(keys)), out_(out), err_(err) {}
 
@@ -38,10 +25,10 @@ void HeadlessDevice::waitBegins(WaitKind kind, const Display& display) {
 }
 
 Key HeadlessDevice::readKey(const Display&) {
-    if (next_ >= keys_.size()) throw ProgramTermination{exitStatus::keysExhausted};
-    const auto byte = static_cast<unsigned char>(keys_[next_++]);
-    if (byte == '\r' && next_ < keys_.size() && keys_[next_] == '\n') ++next_;
-    return keyForScriptByte(byte);
+    for (;;) {
+        if (next_ >= keys_.size()) throw ProgramTermination{exitStatus::keysExhausted};
+        if (const std::optional<Key> key = decoder_.character(static_cast<unsigned char>(keys_[next_++]))) return *key;
+    }
 }
 
 void HeadlessDevice::programEnds(int status, const Display& display) {

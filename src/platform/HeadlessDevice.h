@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/Device.h"
+#include "console/KeyDecoder.h"
 
 namespace mixchart {
 
@@ -27,12 +28,10 @@ private:
 
     std::string keys_;
     std::size_t next_ = 0;
+    KeyDecoder decoder_;
     std::FILE* out_;
     std::FILE* err_;
     int snapshots_ = 0;
 };
-
-// The key a script byte stands for (CR LF is folded into one Enter by the reader).
-Key keyForScriptByte(unsigned char byte);
 
 }  // namespace mixchart

@@ -87,25 +87,11 @@ wchar_t asciiStandIn(char32_t glyph) {
     return L'?';
 }
 
-Key keyOfCharacter(wint_t input) {
+FunctionKey functionKeyOf(wint_t input) {
     switch (input) {
-    case 10:
-    case 13: return Key{Key::Kind::enter};
-    case 8:
-    case 127: return Key{Key::Kind::backspace};
-    case 27: return Key{Key::Kind::escape};
-    case 3: return Key{Key::Kind::interrupt};
-    default: break;
-    }
-    if (input >= 0x20 && input <= 0x7E) return Key{Key::Kind::character, static_cast<char>(input)};
-    return Key{Key::Kind::other};
-}
-
-Key keyOfFunctionKey(wint_t input) {
-    switch (input) {
-    case KEY_ENTER: return Key{Key::Kind::enter};
-    case KEY_BACKSPACE: return Key{Key::Kind::backspace};
-    default: return Key{Key::Kind::other};
+    case KEY_ENTER: return FunctionKey::keypadEnter;
+    case KEY_BACKSPACE: return FunctionKey::backspace;
+    default: return FunctionKey::other;
     }
 }
 
@@ -146,8 +132,11 @@ Key TerminalDevice::readKey(const Display& display) {
         wint_t input = 0;
         const int result = wget_wch(stdscr, &input);
         if (result == ERR) continue;  // the poll timed out, or a signal interrupted it
-        if (result != KEY_CODE_YES) return keyOfCharacter(input);
-        if (input != KEY_RESIZE) return keyOfFunctionKey(input);
+        if (result != KEY_CODE_YES) {
+            if (const std::optional<Key> key = decoder_.character(static_cast<char32_t>(input))) return *key;
+            continue;  // the LF of a CR LF
+        }
+        if (input != KEY_RESIZE) return decoder_.functionKey(functionKeyOf(input));
         // The terminal's contents after a resize are not known: repaint all of it.
         clearok(curscr, TRUE);
         show(display);

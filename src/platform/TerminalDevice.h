@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/Device.h"
+#include "console/KeyDecoder.h"
 
 struct screen;  // the curses SCREEN, declared here so that callers need no curses header
 
@@ -45,6 +46,7 @@ private:
     bool active_ = false;  // curses owns the terminal
     bool ended_ = false;   // programEnds has run
     ::screen* screen_ = nullptr;
+    KeyDecoder decoder_;
 };
 
 }  // namespace mixchart

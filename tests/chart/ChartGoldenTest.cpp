@@ -44,8 +44,12 @@ public:
         }
     }
     Key readKey(const Display&) override {
-        if (next_ >= keys_.size()) throw ProgramTermination{exitStatus::keysExhausted};
-        return keyForScriptByte(static_cast<unsigned char>(keys_[next_++]));
+        for (;;) {
+            if (next_ >= keys_.size()) throw ProgramTermination{exitStatus::keysExhausted};
+            if (const std::optional<Key> key = decoder_.character(static_cast<unsigned char>(keys_[next_++]))) {
+                return *key;
+            }
+        }
     }
     void beep() override {}
     void pause(int) override {}
@@ -57,6 +61,7 @@ public:
 private:
     std::string keys_;
     std::size_t next_ = 0;
+    KeyDecoder decoder_;
 };
 
 std::optional<FinishedChart> chartAfterKeys(const std::string& keys) {

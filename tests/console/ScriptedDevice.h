@@ -9,8 +9,8 @@
 
 #include "console/ByteSink.h"
 #include "console/Device.h"
+#include "console/KeyDecoder.h"
 #include "console/ProgramTermination.h"
-#include "platform/HeadlessDevice.h"
 
 namespace mixchart::testing {
 
@@ -22,8 +22,12 @@ public:
 
     void waitBegins(WaitKind kind, const Display&) override { waits.push_back(kind); }
     Key readKey(const Display&) override {
-        if (next_ >= keys_.size()) throw ProgramTermination{exitStatus::keysExhausted};
-        return keyForScriptByte(static_cast<unsigned char>(keys_[next_++]));
+        for (;;) {
+            if (next_ >= keys_.size()) throw ProgramTermination{exitStatus::keysExhausted};
+            if (const std::optional<Key> key = decoder_.character(static_cast<unsigned char>(keys_[next_++]))) {
+                return *key;
+            }
+        }
     }
     void beep() override { ++beeps; }
     void pause(int) override {}
@@ -36,6 +40,7 @@ public:
 private:
     std::string keys_;
     std::size_t next_ = 0;
+    KeyDecoder decoder_;
 };
 
 // A printer that keeps what it is sent; with a fault, it fails every write with it.

@@ -1,7 +1,7 @@
 #include "platform/HeadlessDevice.h"
 
 #include "console/ProgramTermination.h"
-#include "platform/Cp437.h"
+#include "platform/DisplayText.h"
 
 namespace mixchart {
 
@@ -14,7 +14,7 @@ void HeadlessDevice::snapshot(const Display& display, const std::string& event) 
                        (display.mode == ScreenMode::text ? "text" : "graphics") + ' ' + event + " cursor " +
                        std::to_string(screen.row()) + ',' + std::to_string(screen.column()) + '\n';
     for (int row = 1; row <= screenRows; ++row) {
-        text += cp437ToUtf8(screen.rowText(row));
+        text += displayRowUtf8(display, row, GraphicsCells::printedOnly);
         text += '\n';
     }
     std::fwrite(text.data(), 1, text.size(), out_);

@@ -1,8 +1,8 @@
 #include "platform/TerminalDevice.h"
 
 #include "console/ProgramTermination.h"
-#include "platform/Braille.h"
 #include "platform/Cp437.h"
+#include "platform/DisplayText.h"
 
 #include <algorithm>
 #include <clocale>
@@ -29,7 +29,6 @@ namespace {
 
 constexpr int keyPollMilliseconds = 100;  // how often a wait for a key looks for a signal
 constexpr int escapeDelayMilliseconds = 25;
-constexpr char32_t blankBraille = 0x2800;
 
 // The signals that end the program. Their handlers only note the signal; the wait for a key
 // sees it, restores the terminal and lets the signal end the process.
@@ -167,7 +166,8 @@ void TerminalDevice::programEnds(int /*status*/, const Display& display) {
     for (int row = 1; row <= screenRows; ++row) {
         std::string& text = rows[row - 1];
         for (int column = 1; column <= screenColumns; ++column) {
-            appendUtf8(text, static_cast<char32_t>(shownChar(cellGlyph(display, row, column))));
+            appendUtf8(text,
+                       static_cast<char32_t>(shownChar(displayGlyph(display, row, column, GraphicsCells::braille))));
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
         if (!text.empty()) shownRows = row;
@@ -191,7 +191,7 @@ void TerminalDevice::show(const Display& display) {
     } else {
         for (int row = 1; row <= screenRows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
-                const wchar_t text[] = {shownChar(cellGlyph(display, row, column)), L'\0'};
+                const wchar_t text[] = {shownChar(displayGlyph(display, row, column, GraphicsCells::braille)), L'\0'};
                 cchar_t cell;
                 setcchar(&cell, text, A_NORMAL, 0, nullptr);
                 // The bottom-right cell reports an error (no room to advance) but is written.
@@ -209,17 +209,6 @@ void TerminalDevice::show(const Display& display) {
         }
     }
     wrefresh(stdscr);
-}
-
-// Graphics mode shows a printed character where there is one, the cell's pixels as braille dots
-// elsewhere.
-char32_t TerminalDevice::cellGlyph(const Display& display, int row, int column) const {
-    const unsigned char code = display.text.at(row, column);
-    if (display.mode == ScreenMode::graphics && code == ' ') {
-        const char32_t dots = brailleForCell(display.raster, row, column);
-        return dots == blankBraille ? U' ' : dots;
-    }
-    return cp437ToUnicode(code);
 }
 
 wchar_t TerminalDevice::shownChar(char32_t glyph) const {

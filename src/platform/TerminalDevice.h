@@ -34,8 +34,6 @@ private:
     // is smaller than 80x25, the request to enlarge it.
     void show(const Display& display);
 
-    // The character that stands for cell (row, column): its code page 437 glyph.
-    char32_t cellGlyph(const Display& display, int row, int column) const;
     // That glyph as the terminal can show it in one column: itself, or an ASCII stand-in.
     wchar_t shownChar(char32_t glyph) const;
 

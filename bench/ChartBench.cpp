@@ -17,10 +17,11 @@ int linesDrawn(const ProgramState& state) {
     return static_cast<int>(chartLines(describeMixer(state), chartAxesOf(state)).size());
 }
 
-void drawChart(ProgramState& state, Console& console) {
-    drawChartFrame(state, console);
-    drawFilterOutlines(state, console);
-    sweepSpurLines(state, console);
+// The chart's drawing list, replayed onto the graphics screen, as runChart draws it.
+void drawChartOnScreen(const ProgramState& state, Console& console) {
+    const DrawingList chart = drawChart(state);
+    console.enterGraphicsMode();
+    console.draw(chart);
 }
 
 // Captions, frame, grid, filter outlines, the sweep with its labels and legend; no PNG.
@@ -29,13 +30,13 @@ void HeaviestChart(benchmark::State& bench) {
     NullDevice device;
     PrinterDevice printer("/dev/null");
     Console console{device, printer, chartFont()};
-    drawChart(state, console);
+    drawChartOnScreen(state, console);
     if (linesDrawn(state) < requiredLines) {
         bench.SkipWithError("fewer than 300 lines cross the frame");
         return;
     }
     for (auto _ : bench) {
-        drawChart(state, console);
+        drawChartOnScreen(state, console);
         benchmark::DoNotOptimize(console.raster().data());
     }
     bench.counters["lines"] = linesDrawn(state);
@@ -49,7 +50,7 @@ void ChartPng(benchmark::State& bench, Storage storage) {
     NullDevice device;
     PrinterDevice printer("/dev/null");
     Console console{device, printer, chartFont()};
-    drawChart(state, console);
+    drawChartOnScreen(state, console);
     const TempFile png("chart.png", storage);
     std::string error;
     for (auto _ : bench) {

@@ -19,9 +19,10 @@ std::optional<ChartStart> showPlotMenu(ProgramState& state, Console& console) {
 void runChart(ProgramState& state, Console& console, ChartStart start) {
     for (std::optional<ChartStart> next = start; next; next = showPlotMenu(state, console)) {
         runChartSetup(state, console, *next);
-        drawChartFrame(state, console);
-        drawFilterOutlines(state, console);
-        sweepSpurLines(state, console);
+        const DrawingList chart = drawChart(state);
+        console.enterGraphicsMode();
+        console.draw(chart);
+        console.chartFinished(chart);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/Console.h"
+#include "console/DrawingList.h"
 #include "model/ChartLines.h"
 #include "state/ProgramState.h"
 
@@ -18,14 +19,32 @@ enum class ChartStart { fromBeginning, fromAxisLimits, fromFilters };
 // the program then continues at the conversion-type menu.
 void runChart(ProgramState& state, Console& console, ChartStart start);
 
-// The steps of one chart, in order.
+// The setup dialog on the text screen, from the given point.
 void runChartSetup(ProgramState& state, Console& console, ChartStart start);
-void drawChartFrame(const ProgramState& state, Console& console);
-void drawFilterOutlines(const ProgramState& state, Console& console);
-void sweepSpurLines(const ProgramState& state, Console& console);
+
+// The chart of the state's answers as a drawing: the captions, the window, the frame and grid,
+// the filter outlines, then each spur line followed by its labels.
+DrawingList drawChart(const ProgramState& state);
+
+// The drawing's steps, in order.
+void drawChartFrame(const ProgramState& state, DrawingBuilder& drawing);
+void drawFilterOutlines(const ProgramState& state, DrawingBuilder& drawing);
+void sweepSpurLines(const ProgramState& state, DrawingBuilder& drawing);
+
 // The key wait with the chart shown, then the plot menu: where to re-plot from, or nothing to
 // leave the chart.
 std::optional<ChartStart> showPlotMenu(ProgramState& state, Console& console);
+
+// The chart's world window: x from -40 to 110 and y from -20 to 120 over the whole raster, so that
+// the frame, 0 to 100 in both, leaves margins for the captions and the legend.
+inline constexpr float windowLeft = -40;
+inline constexpr float windowBottom = -20;
+inline constexpr float windowRight = 110;
+inline constexpr float windowTop = 120;
+
+// The grid's patterns: the vertical lines dotted, the horizontal ones dashed.
+inline constexpr std::uint16_t dottedLine = 0xF0F0;
+inline constexpr std::uint16_t dashedLine = 0xFF00;
 
 // The chart's axes as the setup dialog left them.
 ChartAxes chartAxesOf(const ProgramState& state);
@@ -40,7 +59,7 @@ struct SpurLabelState {
 };
 
 // The letter of a drawn line at both ends of its segment, and its legend entry.
-void labelSpurLine(SpurLabelState& labels, Console& console, const SpurSegment& segment, std::int16_t spurN,
+void labelSpurLine(SpurLabelState& labels, DrawingBuilder& drawing, const SpurSegment& segment, std::int16_t spurN,
                    std::int16_t spurM);
 // Nearest whole number, an exact half going up.
 int roundHalfUp(float value);

@@ -10,14 +10,28 @@ ChartAxes chartAxesOf(const ProgramState& state) {
 }
 
 // Each line is labelled right after it is drawn, so later lines and labels lie over earlier ones.
-void sweepSpurLines(const ProgramState& state, Console& console) {
+void sweepSpurLines(const ProgramState& state, DrawingBuilder& drawing) {
     SpurLabelState labels;
     for (const ChartLine& line : chartLines(describeMixer(state), chartAxesOf(state))) {
         const ChartPoint& a = line.segment.first.point;
         const ChartPoint& b = line.segment.second.point;
-        console.graphics().drawLine(a.x, a.y, b.x, b.y);
-        labelSpurLine(labels, console, line.segment, line.product.n, line.product.m);
+        drawing.drawLine({.ax = a.x,
+                          .ay = a.y,
+                          .bx = b.x,
+                          .by = b.y,
+                          .kind = LineKind::spurLine,
+                          .n = line.product.n,
+                          .m = line.product.m});
+        labelSpurLine(labels, drawing, line.segment, line.product.n, line.product.m);
     }
+}
+
+DrawingList drawChart(const ProgramState& state) {
+    DrawingBuilder drawing;
+    drawChartFrame(state, drawing);
+    drawFilterOutlines(state, drawing);
+    sweepSpurLines(state, drawing);
+    return drawing.finish();
 }
 
 }  // namespace mixchart

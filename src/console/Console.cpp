@@ -1,54 +1,16 @@
 #include "console/Console.h"
 
-#include <stdexcept>
-
 #include "console/NumberEntry.h"
-#include "console/NumberFormat.h"
 #include "console/ProgramTermination.h"
 
 namespace mixchart {
-
-namespace {
-
-struct RenderedItem {
-    std::string text;
-    bool masked;  // masked numbers are written without the fit check
-};
-
-RenderedItem renderItem(const PrintItem& item, std::string_view mask) {
-    return std::visit(
-        [mask](const auto& value) -> RenderedItem {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::string_view>) {
-                return {std::string(value), false};
-            } else if (mask.empty()) {
-                return {formatNumber(value), false};
-            } else {
-                return {formatUsing(mask, value), true};
-            }
-        },
-        item);
-}
-
-// Fit rule: an item longer than the room left on a line that already holds characters starts a
-// new line.
-bool startsNewLine(const RenderedItem& item, int used, int width) {
-    return !item.masked && used > 0 && static_cast<int>(item.text.size()) > width - used;
-}
-
-}  // namespace
 
 void Console::clearScreen() {
     screen_.clear();
     if (mode_ == ScreenMode::graphics) raster_.clear();
 }
 
-void Console::locate(std::int16_t row, std::int16_t column) {
-    if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
-        throw std::logic_error("locate outside the screen");
-    }
-    screen_.setCursor(row, column);
-}
+void Console::locate(std::int16_t row, std::int16_t column) { layout_.locate(row, column); }
 
 Display Console::display() const { return Display{screen_, mode_, raster_, entryActive_}; }
 
@@ -66,50 +28,26 @@ void Console::enterTextMode() {
     screen_.clear();
 }
 
-// Column 1 of the next row; on the last row of the print window the window scrolls. Row 25 lies
-// outside the window: a line break there only returns to column 1.
-void Console::lineBreak() {
-    int row = screen_.row();
-    if (row < printWindowRows) {
-        ++row;
-    } else if (row == printWindowRows) {
-        screen_.scrollPrintWindow();
-        if (mode_ == ScreenMode::graphics) raster_.scrollTextWindow();
-    }
-    screen_.setCursor(row, 1);
+// In graphics mode the printed characters replace their cells' pixels, and the pixels scroll
+// with the text.
+void Console::written(int row, int column, std::string_view bytes) {
+    if (mode_ == ScreenMode::graphics) raster_.stampText(row, column, bytes, font_);
 }
 
-// Deferred wrap: a character after column 80 first moves to the next row. The text goes in one
-// piece per row.
-void Console::writeText(std::string_view text) {
-    while (!text.empty()) {
-        if (screen_.column() > screenColumns) lineBreak();
-        const int row = screen_.row();
-        const int column = screen_.column();
-        const std::string_view part = text.substr(0, static_cast<std::size_t>(screenColumns + 1 - column));
-        screen_.write(row, column, part);
-        if (mode_ == ScreenMode::graphics) {
-            for (std::size_t i = 0; i < part.size(); ++i) {
-                const auto code = static_cast<unsigned char>(part[i]);
-                raster_.stampCell(row, column + static_cast<int>(i), font_.glyphs[code]);
-            }
-        }
-        screen_.setCursor(row, column + static_cast<int>(part.size()));
-        text.remove_prefix(part.size());
-    }
+void Console::scrolled() {
+    if (mode_ == ScreenMode::graphics) raster_.scrollTextWindow();
 }
+
+void Console::draw(const DrawingList& drawing) { replayDrawing(drawing, graphics_, raster_, screen_, font_); }
+
+void Console::chartFinished(const DrawingList& drawing) { device_.chartFinished(drawing, display()); }
 
 void Console::print(const PrintStatement& statement) {
     if (statement.destination == Destination::printer) {
         printToPrinter(statement);
         return;
     }
-    for (const PrintItem& item : statement.items) {
-        const RenderedItem rendered = renderItem(item, statement.mask);
-        if (startsNewLine(rendered, screen_.column() - 1, screenColumns)) lineBreak();
-        writeText(rendered.text);
-    }
-    if (statement.ending == Ending::lineBreak) lineBreak();
+    layout_.print(statement);
 }
 
 void Console::printToPrinter(const PrintStatement& statement) {

@@ -3,41 +3,24 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "console/ByteSink.h"
 #include "console/Device.h"
+#include "console/DrawingList.h"
 #include "console/GraphicsScreen.h"
 #include "console/Printer.h"
+#include "console/TextLayout.h"
 #include "console/TextScreen.h"
 
 namespace mixchart {
-
-// A text, a single-precision number or a 16-bit integer.
-using PrintItem = std::variant<std::string_view, float, std::int16_t>;
-
-enum class Ending { lineBreak, none };
-
-enum class Destination { screen, printer };
-
-// One output statement: items written in order without separators, numbers in free format or,
-// with a mask, in the mask format; then the ending. A statement is written where it is made,
-// `console.print({.items = {...}})`, so its items need no storage of their own.
-struct PrintStatement {
-    std::initializer_list<PrintItem> items;
-    Destination destination = Destination::screen;
-    std::string_view mask = {};
-    Ending ending = Ending::lineBreak;
-};
 
 enum class QuestionMark { no, yes };  // whether "? " follows an entry prompt
 
 inline constexpr std::size_t maxEntryLength = 255;
 
-class Console {
+class Console final : private TextLayout::Observer {
 public:
     // Reports for the printer go to `printer`; `font` draws the characters printed in graphics
     // mode.
@@ -65,16 +48,23 @@ public:
     // Back to the text screen, cleared; the raster and the window are discarded.
     void enterTextMode();
     GraphicsScreen& graphics() { return graphics_; }
+    // A drawing replayed onto the graphics screen: its lines, boxes and text, the cursor where it
+    // left it.
+    void draw(const DrawingList& drawing);
+    // Tells the back end that the chart on the graphics screen is complete, drawn by `drawing`.
+    void chartFinished(const DrawingList& drawing);
 
     const TextScreen& screen() const { return screen_; }
     const Raster& raster() const { return raster_; }
     Display display() const;
 
 private:
-    void writeText(std::string_view text);
+    void written(int row, int column, std::string_view bytes) override;
+    void scrolled() override;
+    void writeText(std::string_view text) { layout_.write(text); }
+    void lineBreak() { layout_.lineBreak(); }
     void printToPrinter(const PrintStatement& statement);
     [[noreturn]] void printerFault(std::string_view fault, int line);
-    void lineBreak();
     std::string readEntryLine();
     void eraseLastEntryCharacter(std::string& entry);
 
@@ -82,6 +72,7 @@ private:
     Printer printer_;
     Font8x14 font_;
     TextScreen screen_;
+    TextLayout layout_{screen_, *this};
     Raster raster_;
     GraphicsScreen graphics_{raster_};
     ScreenMode mode_ = ScreenMode::text;

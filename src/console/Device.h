@@ -2,6 +2,7 @@
 // key script. It is given the screen as plain data and never knows what a screen means.
 #pragma once
 
+#include "console/DrawingList.h"
 #include "console/Raster.h"
 #include "console/TextScreen.h"
 
@@ -33,6 +34,9 @@ public:
 
     // The program begins to wait for an entry or a key; the screen is complete.
     virtual void waitBegins(WaitKind kind, const Display& display) = 0;
+
+    // The chart on the display is complete; `drawing` is what drew it.
+    virtual void chartFinished(const DrawingList& /*drawing*/, const Display& /*display*/) {}
 
     // The next key, after the display (with any echo) has been shown. Throws ProgramTermination
     // when no key can come any more: the key script has ended, or a terminating signal arrived.

@@ -32,6 +32,12 @@ void Raster::stampCell(int row, int column, const Glyph& glyph) {
     }
 }
 
+void Raster::stampText(int row, int column, std::string_view codes, const Font8x14& font) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        stampCell(row, column + static_cast<int>(i), font.glyphs[static_cast<unsigned char>(codes[i])]);
+    }
+}
+
 void Raster::scrollTextWindow() {
     constexpr std::size_t textRowBytes = static_cast<std::size_t>(rasterWidth) * cellHeight;
     std::uint8_t* first = pixels_.data();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace mixchart {
@@ -42,6 +43,8 @@ public:
     // Replaces the whole cell at text row 1..25, column 1..80: the glyph's pixels colour 15,
     // every other pixel of the cell colour 0.
     void stampCell(int row, int column, const Glyph& glyph);
+    // The cells of consecutive columns from the given one, each with the font's glyph of its code.
+    void stampText(int row, int column, std::string_view codes, const Font8x14& font);
 
     // Keeps the pixels in step with the console's print window scrolling: the pixel rows of
     // text rows 2 to 24 move up by one text row, text row 24 becomes colour 0, row 25 stays.

@@ -15,12 +15,10 @@ std::string numberedChartPath(const std::string& path, int number) {
     return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
 }
 
-void ChartSaver::waitBegins(WaitKind kind, const Display& display) {
-    if (kind == WaitKind::key && display.mode == ScreenMode::graphics) {
-        std::string error;
-        if (!writePng(display.raster, numberedChartPath(path_, ++saved_), error)) errors_.push_back(error);
-    }
-    inner_.waitBegins(kind, display);
+void ChartSaver::chartFinished(const DrawingList& drawing, const Display& display) {
+    std::string error;
+    if (!writePng(display.raster, numberedChartPath(path_, ++saved_), error)) errors_.push_back(error);
+    inner_.chartFinished(drawing, display);
 }
 
 void ChartSaver::programEnds(int status, const Display& display) {

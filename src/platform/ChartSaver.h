@@ -1,5 +1,5 @@
 // Saves every finished chart as a PNG: a back end wrapped around another, writing the raster each
-// time a key wait begins in graphics mode (the wait that shows a finished chart).
+// time the chart tells that it is finished.
 #pragma once
 
 #include <string>
@@ -16,7 +16,8 @@ class ChartSaver final : public Device {
 public:
     ChartSaver(Device& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
 
-    void waitBegins(WaitKind kind, const Display& display) override;
+    void waitBegins(WaitKind kind, const Display& display) override { inner_.waitBegins(kind, display); }
+    void chartFinished(const DrawingList& drawing, const Display& display) override;
     Key readKey(const Display& display) override { return inner_.readKey(display); }
     void beep() override { inner_.beep(); }
     void pause(int milliseconds) override { inner_.pause(milliseconds); }

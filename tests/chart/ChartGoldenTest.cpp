@@ -14,6 +14,8 @@
 #include "platform/Braille.h"
 #include "platform/Cp437.h"
 
+#include <vector>
+
 namespace mixchart {
 namespace {
 
@@ -28,20 +30,20 @@ std::string hex(std::uint64_t value) {
     return text;
 }
 
-// The chart on screen when the program first waits for a key in graphics mode.
+// The first chart the program finishes: what was on the display, and the drawing that drew it.
 struct FinishedChart {
     Raster raster;
     TextScreen text;
+    DrawingList drawing;
 };
 
 class ChartCapture final : public Device {
 public:
     explicit ChartCapture(std::string keys) : keys_(std::move(keys)) {}
 
-    void waitBegins(WaitKind kind, const Display& display) override {
-        if (kind == WaitKind::key && display.mode == ScreenMode::graphics && !chart) {
-            chart = FinishedChart{display.raster, display.text};
-        }
+    void waitBegins(WaitKind, const Display&) override {}
+    void chartFinished(const DrawingList& drawing, const Display& display) override {
+        if (!chart) chart = FinishedChart{display.raster, display.text, drawing};
     }
     Key readKey(const Display&) override {
         for (;;) {
@@ -126,7 +128,76 @@ TEST(ChartGolden, EachFixedCaseDrawsAsPinned) {
         const std::string textHash = hex(fnv1a(reinterpret_cast<const std::uint8_t*>(rows.data()), rows.size()));
         EXPECT_EQ(rasterHash, c.rasterHash) << asBraille(*chart);
         EXPECT_EQ(textHash, c.textHash) << rows;
+
+        // The drawing alone, replayed onto a raster and a text screen of its own, is that chart.
+        Raster raster;
+        TextScreen text;
+        GraphicsScreen graphics(raster);
+        replayDrawing(chart->drawing, graphics, raster, text, Font8x14{});
+        EXPECT_TRUE(raster == chart->raster);
+        EXPECT_TRUE(text == chart->text);
     }
+}
+
+// A step as a letter: W window, B box, G grid line, F filter outline, S spur line, T text.
+char letterOf(const DrawingStep& step) {
+    if (std::holds_alternative<WindowStep>(step)) return 'W';
+    if (std::holds_alternative<TextStep>(step)) return 'T';
+    if (std::holds_alternative<ScrollStep>(step)) return 'X';
+    const LineKind kind =
+        std::holds_alternative<BoxStep>(step) ? std::get<BoxStep>(step).kind : std::get<LineStep>(step).kind;
+    if (std::holds_alternative<BoxStep>(step)) return kind == LineKind::frame ? 'B' : '?';
+    switch (kind) {
+    case LineKind::grid: return 'G';
+    case LineKind::filterOutline: return 'F';
+    case LineKind::spurLine: return 'S';
+    case LineKind::frame: break;
+    }
+    return '?';
+}
+
+TEST(ChartDrawing, StepsOfAKnownChart) {
+    // Type 1, LO 100 fixed, orders 2 to 4; axis 50 to 150, delta 50, one filter of centre 100
+    // and bandwidth 20.
+    const std::optional<FinishedChart> chart = chartAfterKeys("1\n2\n100\n2\n4\n1\n50\n150\n50\n1\n100\n20\n\n");
+    ASSERT_TRUE(chart);
+    const std::vector<DrawingStep>& steps = chart->drawing.steps;
+    std::string kinds;
+    for (const DrawingStep& step : steps) kinds += letterOf(step);
+    // 27 caption runs (16 captions, the four letters of SPUR and five of DELTA, N and M),
+    // the window, the frame, 18 grid lines, 4 outline lines, then each spur line and its two end
+    // labels and legend entry.
+    EXPECT_EQ(
+        kinds, std::string(27, 'T') + "WB" + std::string(18, 'G') + "FFFF" + [] {
+            std::string lines;
+            for (int i = 0; i < 9; ++i) lines += "STTT";
+            return lines;
+        }());
+
+    std::vector<std::pair<int, int>> products;
+    for (const DrawingStep& step : steps) {
+        if (const auto* line = std::get_if<LineStep>(&step); line && line->kind == LineKind::spurLine) {
+            products.emplace_back(line->n, line->m);
+        }
+    }
+    EXPECT_EQ(products, (std::vector<std::pair<int, int>>{
+                            {-3, 1}, {-2, 1}, {-2, 2}, {-1, 1}, {-1, 2}, {1, -1}, {2, -2}, {2, -1}, {3, -1}}));
+
+    // The grid: dotted verticals from their lower ends, then dashed horizontals from their left ends.
+    const auto& firstGrid = std::get<LineStep>(steps[29]);
+    EXPECT_EQ(firstGrid.pattern, 0xF0F0);
+    EXPECT_EQ(firstGrid.ay, 0);
+    EXPECT_EQ(std::get<LineStep>(steps[38]).pattern, 0xFF00);
+    // A statement is one run: the title, and the first legend entry after its line's end labels.
+    const auto& title = std::get<TextStep>(steps[0]);
+    EXPECT_EQ(title.row, 1);
+    EXPECT_EQ(title.column, 35);
+    EXPECT_EQ(title.bytes, "DOWNCONVERTER: Fin>LO>Fout");
+    const auto& legend = std::get<TextStep>(steps[54]);
+    EXPECT_EQ(legend.row, 2);
+    EXPECT_EQ(legend.column, 1);
+    EXPECT_EQ(legend.bytes, "A -3  +1");
+    EXPECT_EQ(std::get<TextStep>(steps[52]).bytes, "A");
 }
 
 }  // namespace

@@ -34,6 +34,22 @@ protected:
 
     std::string row(int r) const { return console.screen().rowText(r); }
     char cell(int r, int c) const { return static_cast<char>(console.screen().at(r, c)); }
+    // The text of the drawing being built.
+    std::string drawnRow(int r) const { return drawing.screen().rowText(r); }
+    char drawnCell(int r, int c) const { return static_cast<char>(drawing.screen().at(r, c)); }
+
+    // The drawing so far, in the chart's window, on the console's graphics screen.
+    void show() {
+        DrawingBuilder windowed;
+        windowed.setWindow(windowLeft, windowBottom, windowRight, windowTop);
+        DrawingList list = windowed.finish();
+        DrawingList drawn = drawing.finish();
+        list.steps.insert(list.steps.end(), drawn.steps.begin(), drawn.steps.end());
+        list.cursorRow = drawn.cursorRow;
+        list.cursorColumn = drawn.cursorColumn;
+        console.enterGraphicsMode();
+        console.draw(list);
+    }
 
     EdgeCrossings crossingsOf(std::int16_t n, std::int16_t m) const {
         return computeEdgeCrossings(SpurLine(describeMixer(state), {n, m}), chartAxesOf(state));
@@ -46,6 +62,7 @@ protected:
     testing::ScriptedDevice device;
     testing::PrinterSink printer;
     Console console{device, printer};
+    DrawingBuilder drawing;
 };
 
 // A segment from one edge point to another, as labelSpurLine is given it.
@@ -121,11 +138,10 @@ TEST_F(ChartTest, FilterOutlineIsComputedInSinglePrecision) {
 
     for (const float bandwidth : {1e20f, -1e20f, 3e38f}) {
         SCOPED_TRACE(bandwidth);
-        console.enterGraphicsMode();
-        console.graphics().setWindow(-40, -20, 110, 120);
         state.filterCount = 1;
         state.filterOutline1 = filterOutlineOf(state, bandwidth);
-        drawFilterOutlines(state, console);
+        drawFilterOutlines(state, drawing);
+        show();
         EXPECT_EQ(console.raster(), Raster{});
     }
 }
@@ -207,7 +223,8 @@ TEST_F(ChartTest, CaptionCells) {
     state.otherFreqAtMin = 50;
     state.otherFreqAtMax = 50;
     state.otherFreqMean = 50;
-    drawChartFrame(state, console);
+    drawChartFrame(state, drawing);
+    show();
     EXPECT_EQ(row(1), placed({{4, "N"}, {8, "M"}, {35, "DOWNCONVERTER: Fin>LO>Fout"}}));
     EXPECT_EQ(row(2), std::string(24, ' ') + "FIXED LO= 100   N+M<= 7   N*Fx + M*Flo = Fout");
     EXPECT_EQ(row(3), std::string(24, ' ') + "FILTERS: Fc= 100  BW1= 20  BW2= 0");
@@ -225,7 +242,8 @@ TEST_F(ChartTest, CaptionCells) {
 TEST_F(ChartTest, FrameAndGridPixels) {
     setAxis(50, 150, 50);
     state.maxOrder = 4;
-    drawChartFrame(state, console);
+    drawChartFrame(state, drawing);
+    show();
     const Raster& raster = console.raster();
     // Frame corners and sides.
     for (const auto& [x, y] :
@@ -300,16 +318,16 @@ TEST_F(ChartTest, SidesWinOverTopAndBottomAndConstantOffsets) {
 
 TEST_F(ChartTest, EndLabelCells) {
     SpurLabelState labels;
-    labelSpurLine(labels, console, segment({0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right), 1, -1);
-    EXPECT_EQ(cell(13, 21), 'A');
-    EXPECT_EQ(cell(13, 76), 'A');
-    labelSpurLine(labels, console, segment({0, 25}, ChartEdge::left, {50, 100}, ChartEdge::top), 3, -2);
-    EXPECT_EQ(cell(18, 21), 'B');
-    EXPECT_EQ(cell(4, 49), 'B');  // 0.53 * 50 + 22 = 48.5 goes up
-    labelSpurLine(labels, console, segment({100, 0}, ChartEdge::right, {0, 0}, ChartEdge::bottom), -1, 2);
-    EXPECT_EQ(cell(22, 76), 'C');
-    EXPECT_EQ(cell(22, 22), 'C');
-    EXPECT_EQ(row(3).substr(0, 8), "B +3  -2");
+    labelSpurLine(labels, drawing, segment({0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right), 1, -1);
+    EXPECT_EQ(drawnCell(13, 21), 'A');
+    EXPECT_EQ(drawnCell(13, 76), 'A');
+    labelSpurLine(labels, drawing, segment({0, 25}, ChartEdge::left, {50, 100}, ChartEdge::top), 3, -2);
+    EXPECT_EQ(drawnCell(18, 21), 'B');
+    EXPECT_EQ(drawnCell(4, 49), 'B');  // 0.53 * 50 + 22 = 48.5 goes up
+    labelSpurLine(labels, drawing, segment({100, 0}, ChartEdge::right, {0, 0}, ChartEdge::bottom), -1, 2);
+    EXPECT_EQ(drawnCell(22, 76), 'C');
+    EXPECT_EQ(drawnCell(22, 22), 'C');
+    EXPECT_EQ(drawnRow(3).substr(0, 8), "B +3  -2");
     EXPECT_EQ(roundHalfUp(17.5f), 18);
     EXPECT_EQ(roundHalfUp(17.49f), 17);
     EXPECT_EQ(roundHalfUp(-0.5f), 0);
@@ -319,15 +337,15 @@ TEST_F(ChartTest, LegendSlotsAndOutOfSpace) {
     SpurLabelState labels;
     const SpurSegment zeroLine = segment({0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right);
     for (int line = 1; line <= 49; ++line) {
-        labelSpurLine(labels, console, zeroLine, static_cast<std::int16_t>(line % 9 + 1), -2);
+        labelSpurLine(labels, drawing, zeroLine, static_cast<std::int16_t>(line % 9 + 1), -2);
         if (line == 47) {
-            EXPECT_EQ(row(25), "");
+            EXPECT_EQ(drawnRow(25), "");
         }
     }
-    EXPECT_EQ(row(2), "A +2  -2 Y +8 -2");
-    EXPECT_EQ(row(1), std::string(9, ' ') + "X +7 -2");
-    EXPECT_EQ(row(24), "W +6  -2 o +3 -2");
-    EXPECT_EQ(row(25), "OUT OF SPACE!");
+    EXPECT_EQ(drawnRow(2), "A +2  -2 Y +8 -2");
+    EXPECT_EQ(drawnRow(1), std::string(9, ' ') + "X +7 -2");
+    EXPECT_EQ(drawnRow(24), "W +6  -2 o +3 -2");
+    EXPECT_EQ(drawnRow(25), "OUT OF SPACE!");
     EXPECT_EQ(labels.labelCode, 65 + 49);
     EXPECT_EQ(labels.legendRow, 49);
 }
@@ -335,22 +353,21 @@ TEST_F(ChartTest, LegendSlotsAndOutOfSpace) {
 TEST_F(ChartTest, CodesPast255HaveNoEndLabel) {
     SpurLabelState labels{.labelCode = 255, .legendRow = 49};
     const SpurSegment zeroLine = segment({0, 50}, ChartEdge::left, {100, 50}, ChartEdge::right);
-    labelSpurLine(labels, console, zeroLine, 1, -1);
-    EXPECT_EQ(console.screen().at(13, 21), 255);
-    console.clearScreen();
-    labelSpurLine(labels, console, zeroLine, 1, -1);
-    EXPECT_EQ(cell(13, 21), ' ');
-    EXPECT_EQ(cell(13, 76), ' ');
-    EXPECT_EQ(row(25), "OUT OF SPACE!");
+    labelSpurLine(labels, drawing, zeroLine, 1, -1);
+    EXPECT_EQ(drawing.screen().at(13, 21), 255);
+    drawing.finish();  // a drawing of its own
+    labelSpurLine(labels, drawing, zeroLine, 1, -1);
+    EXPECT_EQ(drawnCell(13, 21), ' ');
+    EXPECT_EQ(drawnCell(13, 76), ' ');
+    EXPECT_EQ(drawnRow(25), "OUT OF SPACE!");
     EXPECT_EQ(labels.labelCode, 257);
 }
 
 TEST_F(ChartTest, SweepDrawsEveryPairInOrder) {
     setAxis(50, 150, 1e6);  // every line crosses both sides
     state.maxOrder = 3;
-    console.enterGraphicsMode();
-    console.graphics().setWindow(-40, -20, 110, 120);
-    sweepSpurLines(state, console);
+    sweepSpurLines(state, drawing);
+    show();
     EXPECT_EQ(row(2), "A -2  +1");
     EXPECT_EQ(row(3), "B -1  +1");
     EXPECT_EQ(row(4), "C -1  +2");
@@ -361,7 +378,8 @@ TEST_F(ChartTest, SweepDrawsEveryPairInOrder) {
 
     // 380 lines: the legend is full, and a re-plot starts again at "A".
     state.maxOrder = 20;
-    sweepSpurLines(state, console);
+    sweepSpurLines(state, drawing);
+    show();
     EXPECT_EQ(row(25), "OUT OF SPACE!");
     EXPECT_EQ(chartLines(describeMixer(state), chartAxesOf(state)).size(), 380u);
     EXPECT_EQ(row(2), "A-19  +1 Y-13 +4");
@@ -372,9 +390,8 @@ TEST_F(ChartTest, FixedInputDropsProductsNegativeAtTheCentre) {
     // product (1, -1) is at -20 and dropped; (-1, 1) is at +20 and kept.
     state = testing::stateAfterMixerDialogs("1\n3\n100\n2\n2.5\n");
     setAxis(-50, 10, 1e6);
-    console.enterGraphicsMode();
-    console.graphics().setWindow(-40, -20, 110, 120);
-    sweepSpurLines(state, console);
+    sweepSpurLines(state, drawing);
+    show();
     EXPECT_EQ(row(2), "A -1  +1");
     EXPECT_EQ(row(3), "");
 }
@@ -383,8 +400,8 @@ TEST_F(ChartTest, NoFixedCaseDrawsNoLines) {
     // A later pass that answers 0 keeps the earlier captions but has no fixed case.
     state = testing::stateAfterMixerDialogs("1\n0\n2\n4\n");
     setAxis(50, 150, 1e6);
-    console.enterGraphicsMode();
-    sweepSpurLines(state, console);
+    sweepSpurLines(state, drawing);
+    show();
     EXPECT_EQ(row(2), "");
     EXPECT_TRUE(chartLines(describeMixer(state), chartAxesOf(state)).empty());
 }

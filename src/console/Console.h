@@ -47,7 +47,6 @@ public:
     void enterGraphicsMode();
     // Back to the text screen, cleared; the raster and the window are discarded.
     void enterTextMode();
-    GraphicsScreen& graphics() { return graphics_; }
     // A drawing replayed onto the graphics screen: its lines, boxes and text, the cursor where it
     // left it.
     void draw(const DrawingList& drawing);

@@ -12,6 +12,8 @@ packages=(
   tmux
   clang libclang-rt-14-dev
   libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev
+  librsvg2-bin
 )
 
 missing=()

@@ -4,24 +4,20 @@
 
 #include "app/MainLoop.h"
 #include "model/Mixer.h"
+#include "model/MixerTexts.h"
 
 namespace mixchart {
 
 namespace {
 
-struct ConversionType {
-    std::string_view menuLine;
-    std::string_view modeTitle;
+// Answers 1 to 5, in menu order; their signs and titles are the model's.
+constexpr std::array<std::string_view, 5> conversionTypeLines{
+    "   1 = LOW SIDE INJECTION, DOWN CONVERTER:   Fin>LO>Fout",
+    "   2 = HIGH SIDE INJECTION, DOWN CONVERTER:  LO>Fin>Fout",
+    "   3 = LOW SIDEBAND, UP CONVERTER:           LO>Fout>Fin",
+    "   4 = LOW SIDE INJECTION, UP CONVERTER:     Fout>Fin>LO",
+    "   5 = HIGH SIDE INJECTION, UP CONVERTER:    Fout>LO>Fin",
 };
-
-// Answers 1 to 5, in menu order; their signs are the model's.
-constexpr std::array<ConversionType, 5> conversionTypes{{
-    {"   1 = LOW SIDE INJECTION, DOWN CONVERTER:   Fin>LO>Fout", "DOWNCONVERTER: Fin>LO>Fout"},
-    {"   2 = HIGH SIDE INJECTION, DOWN CONVERTER:  LO>Fin>Fout", "DOWNCONVERTER: LO>Fin>Fout"},
-    {"   3 = LOW SIDEBAND, UP CONVERTER:           LO>Fout>Fin", "UPCONVERTER: LO>Fout>Fin"},
-    {"   4 = LOW SIDE INJECTION, UP CONVERTER:     Fout>Fin>LO", "UPCONVERTER: Fout>Fin>LO"},
-    {"   5 = HIGH SIDE INJECTION, UP CONVERTER:    Fout>LO>Fin", "UPCONVERTER: Fout>LO>Fin"},
-}};
 
 void drawConversionMenu(Console& console) {
     console.clearScreen();
@@ -29,7 +25,7 @@ void drawConversionMenu(Console& console) {
     console.printLine();
     console.printLine("****************  CONVERSION TYPE MENU  ******************");
     console.printLine();
-    for (const ConversionType& type : conversionTypes) console.printLine(type.menuLine);
+    for (const std::string_view line : conversionTypeLines) console.printLine(line);
     console.printLine("   6 = EXIT PROGRAM");
     console.printLine("   7 = PROGRAM INFORMATION");
     console.printLine();
@@ -47,7 +43,7 @@ MainStep showConversionMenu(ProgramState& state, Console& console) {
     if (const std::optional<ConversionSigns> signs = conversionSigns(state.conversionType)) {
         state.inSign = signs->inSign;
         state.loSign = signs->loSign;
-        state.modeTitle = conversionTypes[static_cast<std::size_t>(state.conversionType) - 1].modeTitle;
+        state.modeTitle = conversionTitle(state.conversionType);
         return MainStep::fixedFrequencyEntry;
     }
     if (state.conversionType == 6) return MainStep::endProgram;

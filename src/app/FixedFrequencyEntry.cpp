@@ -2,34 +2,17 @@
 
 #include "app/MainLoop.h"
 #include "model/Mixer.h"
+#include "model/MixerTexts.h"
 
 namespace mixchart {
 
 namespace {
 
-// The captions and the relation of one fixed-frequency case.
-struct FixedCaseTexts {
-    std::string_view otherLabel;
-    std::string_view formulaText;
-    std::string_view axisName;
-    std::string_view axisSymbol;
-};
-
-FixedCaseTexts textsOf(FixedCase fixedCase) {
-    switch (fixedCase) {
-    case FixedCase::fixedOutput: return {"LO FREQ=", "N*Fx + M*Flo = Fout", "INPUT", "Fin"};
-    case FixedCase::fixedLoDown: return {"OUT FREQ=", "N*Fx + M*Flo = Fout", "INPUT", "Fin"};
-    case FixedCase::fixedLoUp: return {"IN FREQ=", "Fx = N*Fin + M*Flo", "OUTPUT", "Fout"};
-    case FixedCase::fixedInput: return {"LO FREQ=", "Fx = N*Fin + M*Flo", "OUTPUT", "Fout"};
-    case FixedCase::none: break;
-    }
-    return {};
-}
-
-void apply(ProgramState& state, std::string_view fixedLabel, float frequency) {
+// The captions, relation and mode code of the case just answered, and its frequency.
+void apply(ProgramState& state, float frequency) {
     const FixedCase fixedCase = fixedCaseOf(state.fixedChoice, state.conversionType);
-    const FixedCaseTexts texts = textsOf(fixedCase);
-    state.fixedLabel = fixedLabel;
+    const FixedCaseTexts texts = fixedCaseTexts(fixedCase);
+    state.fixedLabel = texts.fixedLabel;
     state.fixedFreq = frequency;
     state.otherLabel = texts.otherLabel;
     state.formulaText = texts.formulaText;
@@ -60,13 +43,13 @@ void runFixedFrequencyEntry(ProgramState& state, Console& console) {
     if (state.fixedChoice == 1) {
         console.printLine();
         state.outFreq = console.inputNumber("        TYPE IN THE OUTPUT FREQ: ", QuestionMark::no);
-        apply(state, "FIXED OUT=", state.outFreq);
+        apply(state, state.outFreq);
     } else if (state.fixedChoice == 2) {
         state.loFreq = console.inputNumber("TYPE IN THE LO FREQ ", QuestionMark::no);
-        apply(state, "FIXED LO=", state.loFreq);  // the case follows the conversion type
+        apply(state, state.loFreq);  // the case follows the conversion type
     } else if (state.fixedChoice == 3) {
         state.inFreq = console.inputNumber("TYPE IN THE INPUT FREQ ", QuestionMark::no);
-        apply(state, "FIXED IN=", state.inFreq);
+        apply(state, state.inFreq);
     }
     // Any other answer (0, negative, a fraction) asks nothing and changes nothing.
 }

@@ -12,6 +12,7 @@
 
 #include "../app/MixerDialogs.h"
 #include "model/ChartLines.h"
+#include "model/Classification.h"
 #include "model/SpurTable.h"
 
 namespace mixchart {
@@ -330,6 +331,31 @@ TEST(SpurModel, ChartEdgesAtTheirBounds) {
     EXPECT_EQ(line->segment.second.point, (ChartPoint{100, 0}));
     EXPECT_EQ(line->segment.second.freq, 300);
     EXPECT_EQ(line->segment.second.offset, -100);
+}
+
+TEST(SpurModel, ProductKinds) {
+    // Type 1 (Fout = Fin - Flo) with a fixed LO: the spur is on the input side. Type 4 (Fout =
+    // Fin + Flo) with a fixed LO: on the output side.
+    const MixerDescription input = describeMixer(testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n"));
+    const MixerDescription output = describeMixer(testing::stateAfterMixerDialogs("4\n2\n100\n2\n4\n"));
+    ASSERT_EQ(input.side, SpurSide::input);
+    ASSERT_EQ(output.side, SpurSide::output);
+    const struct {
+        const MixerDescription* mixer;
+        SpurProduct product;
+        const char* kind;
+    } cases[] = {
+        {&input, {1, -1}, "wanted"},     {&input, {-1, 1}, "image"},       {&input, {1, 1}, "image"},
+        {&input, {-1, -1}, "image"},     {&input, {2, -2}, "half_if"},     {&input, {-2, 2}, "other"},
+        {&input, {3, 0}, "feedthrough"}, {&input, {3, -2}, "other"},       {&output, {1, 1}, "wanted"},
+        {&output, {-1, -1}, "other"},    {&output, {1, -1}, "image"},      {&output, {-1, 1}, "image"},
+        {&output, {2, 2}, "other"},      {&output, {0, 3}, "lo_harmonic"}, {&output, {2, 0}, "input_harmonic"},
+        {&output, {-2, 3}, "other"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kindName(classify(*c.mixer, c.product)), c.kind)
+            << (c.mixer == &input ? "input side " : "output side ") << c.product.n << "," << c.product.m;
+    }
 }
 
 TEST(SpurModel, ProductsInOrder) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 #include "platform/PsfFont.h"
 
 namespace {

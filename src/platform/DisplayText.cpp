@@ -1,7 +1,7 @@
 #include "platform/DisplayText.h"
 
+#include "console/Cp437.h"
 #include "platform/Braille.h"
-#include "platform/Cp437.h"
 
 namespace mixchart {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 
 namespace mixchart {
 

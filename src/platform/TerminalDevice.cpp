@@ -1,7 +1,7 @@
 #include "platform/TerminalDevice.h"
 
+#include "console/Cp437.h"
 #include "console/ProgramTermination.h"
-#include "platform/Cp437.h"
 #include "platform/DisplayText.h"
 
 #include <algorithm>

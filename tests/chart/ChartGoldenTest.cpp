@@ -10,9 +10,9 @@
 
 #include "../console/ScriptedDevice.h"
 #include "app/MainLoop.h"
+#include "console/Cp437.h"
 #include "console/ProgramTermination.h"
 #include "platform/Braille.h"
-#include "platform/Cp437.h"
 
 #include <vector>
 

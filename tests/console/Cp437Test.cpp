@@ -1,4 +1,4 @@
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,14 @@
+// Numbers as the exports write them: the shortest form that reads back to the same value.
+#pragma once
+
+#include <string>
+
+namespace mixchart {
+
+// A single as std::to_chars writes it (130, -86.666664, 3.4028235e+38); -0 is 0, and a value
+// past single precision is the largest single with its sign.
+void appendNumber(std::string& out, float value);
+// A double the same way, shortest for a double.
+void appendNumber(std::string& out, double value);
+
+}  // namespace mixchart

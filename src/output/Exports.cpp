@@ -1,0 +1,197 @@
+#include "output/Exports.h"
+
+#include <nlohmann/json.hpp>
+
+#include "console/Cp437.h"
+#include "model/Classification.h"
+#include "output/ExportNumber.h"
+
+namespace mixchart {
+
+namespace {
+
+constexpr std::size_t firstLabelCode = 65;  // "A"
+constexpr std::size_t lastLabelCode = 255;
+
+std::string_view fixedName(FixedCase fixedCase) {
+    switch (fixedCase) {
+    case FixedCase::fixedOutput: return "out";
+    case FixedCase::fixedLoDown:
+    case FixedCase::fixedLoUp: return "lo";
+    case FixedCase::fixedInput: return "in";
+    case FixedCase::none: break;
+    }
+    return "";
+}
+
+float fixedFrequency(const MixerDescription& mixer) {
+    switch (mixer.fixedCase) {
+    case FixedCase::fixedOutput: return mixer.outFreq;
+    case FixedCase::fixedLoDown:
+    case FixedCase::fixedLoUp: return mixer.loFreq;
+    case FixedCase::fixedInput: return mixer.inFreq;
+    case FixedCase::none: break;
+    }
+    return 0;
+}
+
+// JSON written in order: keys and strings escaped by nlohmann-json, numbers in the exports' form.
+class JsonText {
+public:
+    JsonText& raw(std::string_view text) {
+        out_ += text;
+        return *this;
+    }
+    JsonText& key(std::string_view name) {
+        separate();
+        out_ += nlohmann::json(std::string(name)).dump();
+        out_ += ':';
+        first_ = true;  // the value follows without a comma
+        return *this;
+    }
+    JsonText& number(float value) {
+        separate();
+        appendNumber(out_, value);
+        return *this;
+    }
+    JsonText& integer(int value) {
+        separate();
+        out_ += std::to_string(value);
+        return *this;
+    }
+    JsonText& string(std::string_view text) {
+        separate();
+        out_ += nlohmann::json(std::string(text)).dump();
+        return *this;
+    }
+    JsonText& open(char bracket) {
+        separate();
+        out_ += bracket;
+        first_ = true;
+        return *this;
+    }
+    JsonText& close(char bracket) {
+        out_ += bracket;
+        first_ = false;
+        return *this;
+    }
+    std::string finish() { return std::move(out_) + '\n'; }
+
+private:
+    void separate() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+
+    std::string out_;
+    bool first_ = true;
+};
+
+void mixerJson(JsonText& json, const MixerDescription& mixer) {
+    json.key("mixer").open('{');
+    json.key("type").integer(static_cast<int>(mixer.conversionType));
+    json.key("fixed").string(fixedName(mixer.fixedCase));
+    json.key("freq").number(fixedFrequency(mixer));
+    json.key("orders").open('[').number(mixer.minOrder).number(mixer.maxOrder).close(']');
+    json.key("products").string("difference");
+    json.close('}');
+}
+
+void csvNumber(std::string& out, float value) {
+    out += ',';
+    appendNumber(out, value);
+}
+
+}  // namespace
+
+std::string lineLabel(std::size_t index) {
+    std::string label;
+    const std::size_t code = firstLabelCode + index;
+    if (code <= lastLabelCode) appendUtf8(label, cp437ToUnicode(static_cast<unsigned char>(code)));
+    return label;
+}
+
+std::string tableCsv(const MixerDescription& mixer, const std::vector<SpurTableRow>& rows) {
+    std::string out = "n,m,offset,crossing,spur_freq,kind\n";
+    for (const SpurTableRow& row : rows) {
+        out += std::to_string(row.product.n) + ',' + std::to_string(row.product.m);
+        csvNumber(out, row.offset);
+        csvNumber(out, row.crossing);
+        csvNumber(out, row.spurFreq);
+        out += ',';
+        out += kindName(classify(mixer, row.product));
+        out += '\n';
+    }
+    return out;
+}
+
+std::string tableJson(const MixerDescription& mixer, float at, float delta, const std::vector<SpurTableRow>& rows) {
+    JsonText json;
+    json.open('{');
+    mixerJson(json, mixer);
+    json.key("at").number(at);
+    json.key("delta").number(delta);
+    json.key("rows").open('[');
+    for (const SpurTableRow& row : rows) {
+        json.open('{');
+        json.key("n").integer(row.product.n);
+        json.key("m").integer(row.product.m);
+        json.key("offset").number(row.offset);
+        json.key("crossing").number(row.crossing);
+        json.key("spur_freq").number(row.spurFreq);
+        json.key("kind").string(kindName(classify(mixer, row.product)));
+        json.close('}');
+    }
+    json.close(']').close('}');
+    return json.finish();
+}
+
+std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>& lines) {
+    std::string out = "label,n,m,freq1,offset1,freq2,offset2,kind\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ChartLine& line = lines[i];
+        out += lineLabel(i) + ',' + std::to_string(line.product.n) + ',' + std::to_string(line.product.m);
+        csvNumber(out, line.segment.first.freq);
+        csvNumber(out, line.segment.first.offset);
+        csvNumber(out, line.segment.second.freq);
+        csvNumber(out, line.segment.second.offset);
+        out += ',';
+        out += kindName(classify(mixer, line.product));
+        out += '\n';
+    }
+    return out;
+}
+
+std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, const std::optional<ChartFilters>& filters,
+                      const std::vector<ChartLine>& lines) {
+    JsonText json;
+    json.open('{');
+    mixerJson(json, mixer);
+    json.key("sweep").open('[').number(axes.plotMinFreq).number(axes.plotMaxFreq).close(']');
+    json.key("delta").number(axes.deltaLimit);
+    if (filters) {
+        json.key("filter").open('{');
+        json.key("center").number(filters->center);
+        json.key("bw").open('[');
+        for (const float bandwidth : filters->bandwidths) json.number(bandwidth);
+        json.close(']').close('}');
+    }
+    json.key("lines").open('[');
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ChartLine& line = lines[i];
+        json.open('{');
+        json.key("label").string(lineLabel(i));
+        json.key("n").integer(line.product.n);
+        json.key("m").integer(line.product.m);
+        json.key("freq1").number(line.segment.first.freq);
+        json.key("offset1").number(line.segment.first.offset);
+        json.key("freq2").number(line.segment.second.freq);
+        json.key("offset2").number(line.segment.second.offset);
+        json.key("kind").string(kindName(classify(mixer, line.product)));
+        json.close('}');
+    }
+    json.close(']').close('}');
+    return json.finish();
+}
+
+}  // namespace mixchart

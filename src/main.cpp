@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "app/MainLoop.h"
-#include "app/Options.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
 #include "platform/ChartSaver.h"
@@ -54,7 +55,7 @@ int startupError(const std::string& message) {
     return exitStatus::usage;
 }
 
-std::unique_ptr<Device> makeDevice(const Options& options, std::string& error) {
+std::unique_ptr<Device> makeDevice(const MenuOptions& options, std::string& error) {
     if (options.keysPath) {
         std::string keys;
         if (!readKeyScript(*options.keysPath, keys, error)) {
@@ -75,26 +76,13 @@ std::unique_ptr<Device> makeDevice(const Options& options, std::string& error) {
     }
 }
 
-}  // namespace
+int usageError(const std::string& error) {
+    std::fprintf(stderr, "mixchart: %s\nTry 'mixchart --help'\n", error.c_str());
+    return exitStatus::usage;
+}
 
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const ParsedOptions parsed = parseOptions(arguments);
-    if (!parsed.options) {
-        std::fprintf(stderr, "mixchart: %s\n%.*s", parsed.error.c_str(), static_cast<int>(usageText.size()),
-                     usageText.data());
-        return exitStatus::usage;
-    }
-    const Options& options = *parsed.options;
-    if (options.help) {
-        std::fwrite(usageText.data(), 1, usageText.size(), stdout);
-        return exitStatus::normal;
-    }
-    if (options.version) {
-        std::puts("mixchart " MIXCHART_VERSION);
-        return exitStatus::normal;
-    }
-
+// The menus on the terminal or the key script, until the program ends.
+int runMenus(const MenuOptions& options) {
     // A printer pipe whose reader has gone, or a printer file at its size limit, is a printer
     // fault reported by the failed write, not a signal that kills the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -113,5 +101,26 @@ int main(int argc, char** argv) {
     PrinterDevice printer(options.printerPath);
     Console console(*device, printer, *font.font);
     ProgramState state;
-    return runProgram(state, console, *device);
+    const int status = runProgram(state, console, *device);
+    // A file that could not be written ends a run that otherwise ended well with status 4.
+    const bool filesWritten = !saver || !saver->failed();
+    const bool endedWell = status == exitStatus::normal;
+    return endedWell && !filesWritten ? exitStatus::notWritten : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    if (!parsed.line) return usageError(parsed.error);
+    const CommandLine& line = *parsed.line;
+    switch (line.action) {
+    case CommandLine::Action::help: std::fwrite(line.helpText.data(), 1, line.helpText.size(), stdout); return 0;
+    case CommandLine::Action::version: std::puts("mixchart " MIXCHART_VERSION); return 0;
+    case CommandLine::Action::table: return runTableCommand(line.table, stdout, stderr);
+    case CommandLine::Action::chart: return runChartCommand(line.chart, stdout, stderr);
+    case CommandLine::Action::menus: break;
+    }
+    return runMenus(line.menus);
 }

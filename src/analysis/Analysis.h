@@ -14,6 +14,9 @@ AnalysisOutcome runAnalysis(ProgramState& state, Console& console);
 
 void printReportHeading(const ProgramState& state, Console& console, Destination destination);
 
+// The rows and the notes on the destination.
+void printSpurReport(const ProgramState& state, Console& console, Destination destination);
+
 // The rows and notes on the destination, then the re-run question on the screen; the answer
 // goes to menuChoice.
 void printSpurTable(ProgramState& state, Console& console, Destination destination);

@@ -25,11 +25,15 @@ void printNotes(Console& console, Destination destination) {
 
 }  // namespace
 
-void printSpurTable(ProgramState& state, Console& console, Destination destination) {
+void printSpurReport(const ProgramState& state, Console& console, Destination destination) {
     for (const SpurTableRow& row : spurTableRows(describeMixer(state), state.analysisFreq, state.deltaLimit)) {
         printRow(row, console, destination);
     }
     printNotes(console, destination);
+}
+
+void printSpurTable(ProgramState& state, Console& console, Destination destination) {
+    printSpurReport(state, console, destination);
     state.menuChoice = console.inputNumber("1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU", QuestionMark::yes);
 }
 

@@ -46,6 +46,10 @@ inline constexpr float windowTop = 120;
 inline constexpr std::uint16_t dottedLine = 0xF0F0;
 inline constexpr std::uint16_t dashedLine = 0xFF00;
 
+// The frequency of the port that is neither fixed nor swept at the two ends of the X axis, and
+// their mean.
+void computeOtherPortFrequencies(ProgramState& state);
+
 // The chart's axes as the setup dialog left them.
 ChartAxes chartAxesOf(const ProgramState& state);
 

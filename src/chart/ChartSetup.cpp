@@ -32,17 +32,6 @@ void askAxisLimits(ProgramState& state, Console& console) {
     state.plotCenterFreq = meanOf(state.plotMinFreq, state.plotMaxFreq);
 }
 
-// The frequency of the port that is neither fixed nor swept, at the two ends of the X axis. The
-// case is the one fixedMode names; without one the ends keep their values.
-void computeOtherPortFrequencies(ProgramState& state) {
-    const OtherPortFrequencies other =
-        otherPortFrequencies(fixedCaseOfCode(state.fixedMode), state.conversionType, state.outFreq, state.loFreq,
-                             state.inFreq, state.plotMinFreq, state.plotMaxFreq);
-    if (other.atMin) state.otherFreqAtMin = *other.atMin;
-    if (other.atMax) state.otherFreqAtMax = *other.atMax;
-    state.otherFreqMean = meanOf(state.otherFreqAtMin, state.otherFreqAtMax);
-}
-
 void askSpurDelta(ProgramState& state, Console& console) {
     console.printLine("PLEASE SPECIFY THE MAXIMUM FREQ DIFFERENCE BETWEEN THE SPUR FREQ");
     console.printLine("AND THE VARIABLE FREQ ON THE X AXIS. THIS DELTA FREQ WILL SET THE");
@@ -80,6 +69,16 @@ void showInstructions(Console& console) {
 }
 
 }  // namespace
+
+// The case is the one fixedMode names; without one the ends keep their values.
+void computeOtherPortFrequencies(ProgramState& state) {
+    const OtherPortFrequencies other =
+        otherPortFrequencies(fixedCaseOfCode(state.fixedMode), state.conversionType, state.outFreq, state.loFreq,
+                             state.inFreq, state.plotMinFreq, state.plotMaxFreq);
+    if (other.atMin) state.otherFreqAtMin = *other.atMin;
+    if (other.atMax) state.otherFreqAtMax = *other.atMax;
+    state.otherFreqMean = meanOf(state.otherFreqAtMin, state.otherFreqAtMax);
+}
 
 FilterOutline filterOutlineOf(const ProgramState& state, float bandwidth) {
     const PassBandOutline o = passBandOutline(chartAxesOf(state), state.filterCenter, bandwidth);

@@ -185,8 +185,8 @@ void GraphicsScreen::drawBox(float ax, float ay, float bx, float by, std::uint16
     drawSegment(left, rowA, left, rowB, pattern);
 }
 
-void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern) {
-    if (std::isnan(ax) || std::isnan(ay) || std::isnan(bx) || std::isnan(by)) return;
+std::optional<GraphicsScreen::PixelSegment> GraphicsScreen::clipped(double ax, double ay, double bx, double by) {
+    if (std::isnan(ax) || std::isnan(ay) || std::isnan(bx) || std::isnan(by)) return std::nullopt;
 
     PointD a{finiteStandIn(nearestPixel(ax)), finiteStandIn(nearestPixel(ay))};
     PointD b{finiteStandIn(nearestPixel(bx)), finiteStandIn(nearestPixel(by))};
@@ -194,19 +194,40 @@ void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std
     if (b.x < a.x) std::swap(a, b);
 
     if (!insideGuard(a) || !insideGuard(b)) {
-        if (!cutToGuard(a, b)) return;
+        if (!cutToGuard(a, b)) return std::nullopt;
         a = {nearestPixel(a.x), nearestPixel(a.y)};
         b = {nearestPixel(b.x), nearestPixel(b.y)};
     }
     PointI from{static_cast<std::int64_t>(a.x), static_cast<std::int64_t>(a.y)};
     PointI to{static_cast<std::int64_t>(b.x), static_cast<std::int64_t>(b.y)};
-    if (!clipToRaster(from, to)) return;
+    if (!clipToRaster(from, to)) return std::nullopt;
+    return PixelSegment{static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x),
+                        static_cast<int>(to.y)};
+}
+
+std::optional<GraphicsScreen::PixelSegment> GraphicsScreen::pixelSegment(float ax, float ay, float bx, float by) const {
+    return clipped(exactColumn(ax), exactRow(ay), exactColumn(bx), exactRow(by));
+}
+
+std::array<std::optional<GraphicsScreen::PixelSegment>, 4> GraphicsScreen::boxSides(float ax, float ay, float bx,
+                                                                                    float by) const {
+    const double left = exactColumn(ax);
+    const double right = exactColumn(bx);
+    const double rowA = exactRow(ay);
+    const double rowB = exactRow(by);
+    return {clipped(left, rowB, right, rowB), clipped(left, rowA, right, rowA), clipped(right, rowA, right, rowB),
+            clipped(left, rowA, left, rowB)};
+}
+
+void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern) {
+    const std::optional<PixelSegment> segment = clipped(ax, ay, bx, by);
+    if (!segment) return;
 
     // One pixel per step along the longer axis, both ends included.
-    const int x0 = static_cast<int>(from.x);
-    const int y0 = static_cast<int>(from.y);
-    const int deltaX = static_cast<int>(to.x) - x0;
-    const int deltaY = static_cast<int>(to.y) - y0;
+    const int x0 = segment->x0;
+    const int y0 = segment->y0;
+    const int deltaX = segment->x1 - x0;
+    const int deltaY = segment->y1 - y0;
     const int absX = deltaX < 0 ? -deltaX : deltaX;
     const int absY = deltaY < 0 ? -deltaY : deltaY;
     const std::ptrdiff_t stepX = deltaX < 0 ? -1 : 1;

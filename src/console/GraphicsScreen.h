@@ -18,7 +18,9 @@
 // raster; along a box it runs on through the pixels drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "console/Raster.h"
 
@@ -46,6 +48,15 @@ public:
     // (A.x, A.y)-(B.x, A.y), (B.x, A.y)-(B.x, B.y), (A.x, A.y)-(A.x, B.y), the pattern running on.
     void drawBox(float ax, float ay, float bx, float by, std::uint16_t linePattern = solidLine);
 
+    // The pixels a line from A to B would draw between: its first and last pixel after clipping, in
+    // drawing order; nothing when no pixel of it is on the raster.
+    struct PixelSegment {
+        int x0, y0, x1, y1;
+    };
+    std::optional<PixelSegment> pixelSegment(float ax, float ay, float bx, float by) const;
+    // The same for the four sides of a box, in the order they are drawn.
+    std::array<std::optional<PixelSegment>, 4> boxSides(float ax, float ay, float bx, float by) const;
+
     // The pixel position of a world coordinate, unrounded.
     double exactColumn(float x) const;
     double exactRow(float y) const;
@@ -57,6 +68,7 @@ public:
     static double nearestPixel(double position);
 
 private:
+    static std::optional<PixelSegment> clipped(double ax, double ay, double bx, double by);
     // Both ends unrounded pixel positions; the pattern state carries over to the next call.
     void drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern);
 

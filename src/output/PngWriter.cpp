@@ -84,7 +84,7 @@ bool writePng(const Raster& raster, const std::string& path, std::string& error)
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        error = path + ": cannot create (" + std::strerror(errno) + ")";
+        error = std::strerror(errno);
         return false;
     }
     PngErrorState state{};
@@ -95,13 +95,11 @@ bool writePng(const Raster& raster, const std::string& path, std::string& error)
     const int flushErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!encoded) {
-        error = path + ": cannot write PNG (" + state.message;
-        if (encodeErrno != 0) error += std::string(", ") + std::strerror(encodeErrno);
-        error += ")";
+        error = encodeErrno != 0 ? std::strerror(encodeErrno) : "libpng: " + std::string(state.message);
         return false;
     }
     if (!flushed || !closed) {
-        error = path + ": write failed (" + std::strerror(flushed ? errno : flushErrno) + ")";
+        error = std::strerror(flushed ? errno : flushErrno);
         return false;
     }
     return true;

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "output/PngWriter.h"
+#include "output/SvgWriter.h"
+#include "output/TextFile.h"
 
 namespace mixchart {
 
@@ -17,13 +19,16 @@ std::string numberedChartPath(const std::string& path, int number) {
 
 void ChartSaver::chartFinished(const DrawingList& drawing, const Display& display) {
     std::string error;
-    if (!writePng(display.raster, numberedChartPath(path_, ++saved_), error)) errors_.push_back(error);
+    const std::string path = numberedChartPath(path_, ++saved_);
+    const bool saved =
+        isSvgPath(path) ? writeTextFile(path, chartSvg(drawing), error) : writePng(display.raster, path, error);
+    if (!saved) errors_.push_back(path + ": " + error);
     inner_.chartFinished(drawing, display);
 }
 
 void ChartSaver::programEnds(int status, const Display& display) {
     inner_.programEnds(status, display);
-    for (const std::string& error : errors_) std::fprintf(stderr, "mixchart: chart not saved: %s\n", error.c_str());
+    for (const std::string& error : errors_) std::fprintf(stderr, "mixchart: cannot write %s\n", error.c_str());
 }
 
 }  // namespace mixchart

@@ -1,5 +1,5 @@
-// Saves every finished chart as a PNG: a back end wrapped around another, writing the raster each
-// time the chart tells that it is finished.
+// Saves every finished chart as a PNG, or as SVG when the path ends in ".svg": a back end wrapped
+// around another, writing the chart each time it tells that it is finished.
 #pragma once
 
 #include <string>
@@ -24,6 +24,9 @@ public:
     void discardTypeahead() override { inner_.discardTypeahead(); }
     // Charts that could not be written are reported on standard error once the display is back.
     void programEnds(int status, const Display& display) override;
+
+    // Whether a chart could not be written.
+    bool failed() const { return !errors_.empty(); }
 
 private:
     Device& inner_;

@@ -204,13 +204,22 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output.rfind("mixchart ", 0), 0u);
 
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--bogus"}, {"--printer"}, {"--keys"}, {"extra"}, {"--font="}}) {
-        const HeadlessRun bad = runProgram(arguments);
-        EXPECT_EQ(bad.status, 2) << arguments[0];
-        EXPECT_NE(bad.errors.find("usage: mixchart"), std::string::npos);
-        EXPECT_EQ(bad.output, "");
+    // A usage error is two lines: the option and what is wrong with it, then the way to help.
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"--bogus"}, "mixchart: --bogus: not an option of mixchart\n"},
+        {{"--printer"}, "mixchart: --printer: needs a value\n"},
+        {{"--keys"}, "mixchart: --keys: needs a value\n"},
+        {{"extra"}, "mixchart: extra: an argument mixchart does not take\n"},
+        {{"--font="}, "mixchart: --font: needs a value\n"},
+    };
+    for (const auto& [arguments, error] : bad) {
+        const HeadlessRun run = runProgram(arguments);
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_EQ(run.errors, error + "Try 'mixchart --help'\n");
+        EXPECT_EQ(run.output, "");
     }
+    EXPECT_EQ(runProgram({"-h"}).output, help.output);
+    EXPECT_EQ(runProgram({"-V"}).output, version.output);
 
     const HeadlessRun missing = runProgram({"--keys", "/nonexistent/keys"});
     EXPECT_EQ(missing.status, 2);

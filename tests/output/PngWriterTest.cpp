@@ -90,7 +90,7 @@ TEST_F(PngWriterTest, FailuresAreReportedAsText) {
     std::string error;
     const std::string unreachable = (dir / "no" / "such" / "dir.png").string();
     EXPECT_FALSE(writePng(Raster{}, unreachable, error));
-    EXPECT_EQ(error, unreachable + ": cannot create (No such file or directory)");
+    EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST_F(PngWriterTest, AFullDeviceIsReported) {
@@ -99,8 +99,7 @@ TEST_F(PngWriterTest, AFullDeviceIsReported) {
     Raster raster;
     drawChartLike(raster);
     EXPECT_FALSE(writePng(raster, "/dev/full", error));
-    EXPECT_EQ(error.rfind("/dev/full: ", 0), 0u) << error;
-    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(error, "No space left on device");
 }
 
 }  // namespace

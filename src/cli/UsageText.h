@@ -1,0 +1,55 @@
+// The help texts of the program and of its commands.
+#pragma once
+
+#include <string_view>
+
+namespace mixchart {
+
+inline constexpr std::string_view usageText =
+    "usage: mixchart [--printer PATH] [--save-chart FILE] [--font FILE] [--keys FILE]\n"
+    "       mixchart table MIXER --at F --delta D [--format text|csv|json]\n"
+    "       mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
+    "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
+    "       mixchart --help | -h | --version | -V;  mixchart COMMAND --help\n"
+    "\n"
+    "  MIXER = --type 1..5 --fixed out=F|lo=F|in=F --orders MIN:MAX\n"
+    "\n"
+    "Without a command, the menus:\n"
+    "  --printer PATH     printer device or file for reports (default /dev/lp0)\n"
+    "  --save-chart FILE  also write each finished chart as a PNG (FILE, FILE-2, ...)\n"
+    "  --font FILE        8x14 PSF font for the chart's text (default: a console-setup font)\n"
+    "  --keys FILE        headless mode: keys from FILE ('-' for standard input),\n"
+    "                     screen snapshots on standard output\n"
+    "Commands:\n"
+    "  table              the single-frequency analysis at F within +-D\n"
+    "  chart              the spur chart of the sweep A to B, offsets within +-D\n"
+    "  --help, -h         show this help\n"
+    "  --version, -V      show the version\n";
+
+inline constexpr std::string_view tableUsageText =
+    "usage: mixchart table MIXER --at F --delta D [--format text|csv|json]\n"
+    "\n"
+    "The spur products whose offset from the operating frequency F lies within +-D.\n"
+    "  --type 1..5              the conversion type, as numbered in the menu\n"
+    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
+    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
+    "  --at F                   the operating frequency (of the swept port)\n"
+    "  --delta D                the largest offset of interest\n"
+    "  --format text|csv|json   text: the printer's report (default); csv or json: the rows\n";
+
+inline constexpr std::string_view chartUsageText =
+    "usage: mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
+    "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
+    "\n"
+    "The spur chart: each product's offset against the swept frequency from A to B.\n"
+    "  --type 1..5              the conversion type, as numbered in the menu\n"
+    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
+    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
+    "  --sweep A:B              the swept axis, A < B\n"
+    "  --delta D                the half height of the offset axis\n"
+    "  --filter FC:BW1[:BW2]    one or two filter outlines around FC\n"
+    "  --output FILE            the chart as a 640x350 PNG, or as SVG for a .svg file\n"
+    "  --format csv|json        the drawn lines and their ends instead of a picture\n"
+    "  --font FILE              8x14 PSF font for the PNG's text\n";
+
+}  // namespace mixchart

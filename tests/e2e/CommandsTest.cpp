@@ -1,0 +1,180 @@
+// The commands against the menus: the same answers give the printer's report byte for byte and
+// the chart's PNG pixel for pixel; and the commands' errors.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "HeadlessRun.h"
+
+namespace mixchart::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string temporaryPath(const std::string& name) {
+    return (fs::path(::testing::TempDir()) / ("mixchart-commands-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::string withLineFeeds(std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+std::vector<unsigned char> pixelsOf(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<unsigned char> gray(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr) == 0) return {};
+    return gray;
+}
+
+TEST(TableCommand, TextIsThePrintersReport) {
+    // The worked example and the heaviest table, asked through the menus and the command.
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"1\n2\n100\n2\n4\n2\n130\n50\n2\n3\n6\n",
+         {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "130", "--delta", "50"}},
+        {"1\n2\n100\n2\n20\n2\n150\n1000000\n2\n3\n6\n",
+         {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--at", "150", "--delta", "1000000"}},
+        {"5\n3\n70\n2.5\n7.5\n2\n-20\n1E3\n2\n3\n6\n",
+         {"table", "--type", "5", "--fixed", "in=70", "--orders", "2.5:7.5", "--at", "-20", "--delta", "1E3",
+          "--format", "text"}},
+        {"2\n1\n30\n2\n6\n2\n130.5\n80\n2\n3\n6\n",
+         {"table", "--type", "2", "--fixed", "out=30", "--orders", "2:6", "--at", "130.5", "--delta", "80"}},
+    };
+    for (const auto& [keys, arguments] : cases) {
+        SCOPED_TRACE(keys);
+        const std::string printer = temporaryPath("printer");
+        fs::remove(printer);
+        ASSERT_EQ(runHeadless(keys, {"--printer", printer}).status, 0);
+        const HeadlessRun command = runProgram(arguments);
+        EXPECT_EQ(command.status, 0) << command.errors;
+        EXPECT_EQ(command.output, withLineFeeds(readFile(printer)));
+        fs::remove(printer);
+    }
+}
+
+TEST(TableCommand, CsvAndJson) {
+    const std::vector<std::string> mixer = {"table", "--type", "1",   "--fixed", "lo=100", "--orders",
+                                            "2:4",   "--at",   "130", "--delta", "50",     "--format"};
+    std::vector<std::string> csv = mixer, json = mixer;
+    csv.push_back("csv");
+    json.push_back("json");
+    EXPECT_EQ(runProgram(csv).output,
+              "n,m,offset,crossing,spur_freq,kind\n-2,2,-45,100,85,other\n-1,2,40,150,170,other\n"
+              "1,-1,0,0,130,wanted\n2,-2,-15,100,115,half_if\n");
+    const HeadlessRun run = runProgram(json);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind(R"({"mixer":{"type":1,"fixed":"lo","freq":100,"orders":[2,4],"products":"difference"},)"
+                               R"("at":130,"delta":50,"rows":[{"n":-2,)",
+                               0),
+              0u)
+        << run.output;
+}
+
+TEST(ChartCommand, PngIsTheMenusChart) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"1\n2\n100\n2\n4\n1\n50\n150\n50\n1\n100\n20\n\nx1\n6\n",
+         {"--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "50:150", "--delta", "50", "--filter",
+          "100:20"}},
+        {"1\n2\n100\n2\n20\n1\n50\n150\n2000\n2\n100\n20\n60\n\nx1\n6\n",
+         {"--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--sweep", "50:150", "--delta", "2000", "--filter",
+          "100:20:60"}},
+        {"3\n3\n100\n2\n7\n1\n-150\n150\n75\n0\n\nx1\n6\n",
+         {"--type", "3", "--fixed", "in=100", "--orders", "2:7", "--sweep", "-150:150", "--delta", "75"}},
+    };
+    for (const auto& [keys, arguments] : cases) {
+        SCOPED_TRACE(keys);
+        const std::string menus = temporaryPath("menus.png");
+        const std::string command = temporaryPath("command.png");
+        ASSERT_EQ(runHeadless(keys, {"--save-chart", menus}).status, 0);
+        std::vector<std::string> chart = {"chart"};
+        chart.insert(chart.end(), arguments.begin(), arguments.end());
+        chart.insert(chart.end(), {"--output", command});
+        const HeadlessRun run = runProgram(chart);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::vector<unsigned char> expected = pixelsOf(menus);
+        ASSERT_EQ(expected.size(), 640u * 350u);
+        EXPECT_TRUE(pixelsOf(command) == expected);
+        fs::remove(menus);
+        fs::remove(command);
+    }
+}
+
+TEST(ChartCommand, CsvHasALinePerDrawnLine) {
+    const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
+                                        "50:150", "--delta", "50", "--format", "csv"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "label,n,m,freq1,offset1,freq2,offset2,kind");
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 10);  // the header and 9 lines
+    EXPECT_NE(run.output.find("\nF,1,-1,50,0,150,0,wanted\n"), std::string::npos) << run.output;
+}
+
+TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
+    for (const std::string file : {"/nonexistent/dir/chart.png", "/nonexistent/dir/chart.svg"}) {
+        const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
+                                            "50:150", "--delta", "50", "--output", file});
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.errors, "mixchart: cannot write " + file + ": No such file or directory\n");
+    }
+    // In the menus the run goes on and ends with 4.
+    const HeadlessRun menus =
+        runHeadless("1\n2\n100\n2\n4\n1\n50\n150\n50\n0\n\nx1\n6\n", {"--save-chart", "/nonexistent/dir/chart.png"});
+    EXPECT_EQ(menus.status, 4);
+    EXPECT_EQ(menus.snapshots.back().event, "exit 0");
+    EXPECT_EQ(menus.errors, "mixchart: cannot write /nonexistent/dir/chart.png: No such file or directory\n");
+}
+
+TEST(Commands, UsageErrorsNameTheOption) {
+    const std::vector<std::string> mixer = {"--type", "1", "--fixed", "lo=100", "--orders", "2:4"};
+    const auto table = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = {"table"};
+        arguments.insert(arguments.end(), mixer.begin(), mixer.end());
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"table", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1"}, "--type: is required"},
+        {{"table", "--type", "2.5", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1"},
+         "--type: must be a whole number from 1 to 5, not 2.5"},
+        {{"table", "--type", "1", "--fixed", "if=100", "--orders", "2:4", "--at", "1", "--delta", "1"},
+         "--fixed: must be out=F, lo=F or in=F, not 'if=100'"},
+        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "4:4", "--at", "1", "--delta", "1"},
+         "--orders: must be MIN:MAX with 2 <= MIN < MAX <= 20, not 4:4"},
+        {table({"--at", "nan", "--delta", "1"}), "--at: 'nan' is not a decimal number within single precision"},
+        {table({"--at", "0x10", "--delta", "1"}), "--at: '0x10' is not a decimal number within single precision"},
+        {table({"--at", "1e39", "--delta", "1"}), "--at: '1e39' is not a decimal number within single precision"},
+        {table({"--at", "1", "--delta", "1", "--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
+        {table({"--at", "1", "--delta", "1", "--printer", "p"}), "--printer: only the menus take it, not a command"},
+        {table({"--at", "1", "--delta", "1", "--bogus"}), "--bogus: not an option of 'table'"},
+        {{"--keys", "k", "table"}, "--keys: only the menus take it, not a command"},
+        {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "5:5", "--delta", "1", "--format",
+          "csv"},
+         "--sweep: must be A:B with A < B, not 5:5"},
+        {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "1:5", "--delta", "1", "--output",
+          "chart.jpg"},
+         "--output: must name a .png or .svg file, not 'chart.jpg'"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const HeadlessRun run = runProgram(arguments);
+        EXPECT_EQ(run.status, 2) << error;
+        EXPECT_EQ(run.errors, "mixchart: " + error + "\nTry 'mixchart --help'\n");
+        EXPECT_EQ(run.output, "");
+    }
+    const HeadlessRun help = runProgram({"table", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: mixchart table", 0), 0u);
+}
+
+}  // namespace
+}  // namespace mixchart::testing

@@ -13,6 +13,7 @@
 #include "app/MainLoop.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Exporter.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
 #include "platform/ChartSaver.h"
@@ -94,16 +95,18 @@ int runMenus(const MenuOptions& options) {
     std::string error;
     std::unique_ptr<Device> backEnd = makeDevice(options, error);
     if (!backEnd) return startupError(error);
+    ProgramState state;
+    Device* device = backEnd.get();
     std::unique_ptr<ChartSaver> saver;
-    if (options.saveChartPath) saver = std::make_unique<ChartSaver>(*backEnd, *options.saveChartPath);
-    Device* device = saver ? static_cast<Device*>(saver.get()) : backEnd.get();
+    if (options.saveChartPath) device = (saver = std::make_unique<ChartSaver>(*device, *options.saveChartPath)).get();
+    std::unique_ptr<Exporter> exporter;
+    if (options.exportPath) device = (exporter = std::make_unique<Exporter>(*device, state, *options.exportPath)).get();
 
     PrinterDevice printer(options.printerPath);
     Console console(*device, printer, *font.font);
-    ProgramState state;
     const int status = runProgram(state, console, *device);
     // A file that could not be written ends a run that otherwise ended well with status 4.
-    const bool filesWritten = !saver || !saver->failed();
+    const bool filesWritten = !(saver && saver->failed()) && !(exporter && exporter->failed());
     const bool endedWell = status == exitStatus::normal;
     return endedWell && !filesWritten ? exitStatus::notWritten : status;
 }

@@ -173,9 +173,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.set_help_flag();
     bool version = false;
     app.add_flag("-V,--version", version);
-    std::optional<std::string> printer, saveChart, font, keys;
+    std::optional<std::string> printer, saveChart, exportFile, font, keys;
     app.add_option("--printer", printer);
     app.add_option("--save-chart", saveChart);
+    app.add_option("--export", exportFile);
     app.add_option("--font", font);
     app.add_option("--keys", keys);
 
@@ -205,8 +206,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     chart->add_option("--font", chartFont);
     app.require_subcommand(0, 1);
 
-    const std::pair<const char*, std::optional<std::string>*> menuOptions[] = {
-        {"--printer", &printer}, {"--save-chart", &saveChart}, {"--font", &font}, {"--keys", &keys}};
+    const std::pair<const char*, std::optional<std::string>*> menuOptions[] = {{"--printer", &printer},
+                                                                               {"--save-chart", &saveChart},
+                                                                               {"--export", &exportFile},
+                                                                               {"--font", &font},
+                                                                               {"--keys", &keys}};
     const auto rejectMenuOptions = [&] {
         for (const auto& [name, value] : menuOptions) {
             if (*value) throw UsageError{name, "only the menus take it, not a command"};
@@ -259,6 +263,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else {
             line.menus.printerPath = printer.value_or("/dev/lp0");
             line.menus.saveChartPath = saveChart;
+            line.menus.exportPath = exportFile;
             line.menus.fontPath = font;
             line.menus.keysPath = keys;
         }

@@ -45,6 +45,7 @@ struct ChartCommand {
 struct MenuOptions {
     std::string printerPath = "/dev/lp0";
     std::optional<std::string> saveChartPath;
+    std::optional<std::string> exportPath;
     std::optional<std::string> fontPath;
     std::optional<std::string> keysPath;  // headless mode; "-" is standard input
 };

@@ -6,7 +6,7 @@
 namespace mixchart {
 
 inline constexpr std::string_view usageText =
-    "usage: mixchart [--printer PATH] [--save-chart FILE] [--font FILE] [--keys FILE]\n"
+    "usage: mixchart [--printer PATH] [--save-chart FILE] [--export FILE] [--font FILE] [--keys FILE]\n"
     "       mixchart table MIXER --at F --delta D [--format text|csv|json]\n"
     "       mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
     "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
@@ -16,7 +16,10 @@ inline constexpr std::string_view usageText =
     "\n"
     "Without a command, the menus:\n"
     "  --printer PATH     printer device or file for reports (default /dev/lp0)\n"
-    "  --save-chart FILE  also write each finished chart as a PNG (FILE, FILE-2, ...)\n"
+    "  --save-chart FILE  also write each finished chart as a PNG, or SVG for a .svg FILE\n"
+    "                     (FILE, FILE-2, ...)\n"
+    "  --export FILE      also write each finished table and chart as CSV, or JSON for a\n"
+    "                     .json FILE (FILE, FILE-2, ...)\n"
     "  --font FILE        8x14 PSF font for the chart's text (default: a console-setup font)\n"
     "  --keys FILE        headless mode: keys from FILE ('-' for standard input),\n"
     "                     screen snapshots on standard output\n"

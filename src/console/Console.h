@@ -50,6 +50,8 @@ public:
     // A drawing replayed onto the graphics screen: its lines, boxes and text, the cursor where it
     // left it.
     void draw(const DrawingList& drawing);
+    // Tells the back end that a spur table is complete.
+    void tableFinished() { device_.tableFinished(display()); }
     // Tells the back end that the chart on the graphics screen is complete, drawn by `drawing`.
     void chartFinished(const DrawingList& drawing);
 

@@ -35,6 +35,9 @@ public:
     // The program begins to wait for an entry or a key; the screen is complete.
     virtual void waitBegins(WaitKind kind, const Display& display) = 0;
 
+    // A spur table is complete, its notes written (on the screen or the printer).
+    virtual void tableFinished(const Display& /*display*/) {}
+
     // The chart on the display is complete; `drawing` is what drew it.
     virtual void chartFinished(const DrawingList& /*drawing*/, const Display& /*display*/) {}
 

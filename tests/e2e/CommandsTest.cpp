@@ -120,6 +120,38 @@ TEST(ChartCommand, CsvHasALinePerDrawnLine) {
     EXPECT_NE(run.output.find("\nF,1,-1,50,0,150,0,wanted\n"), std::string::npos) << run.output;
 }
 
+TEST(Exports, EachFinishedTableAndChartAsTheCommandsWriteThem) {
+    // The worked example's table on the screen, then its chart from the re-run menu (one filter),
+    // a re-plot without filters, and the end.
+    const std::string keys = "1\n2\n100\n2\n4\n2\n130\n50\n1\n2\n50\n150\n50\n1\n100\n20\n\nx2\n0\n\nx1\n6\n";
+    const std::vector<std::string> table = {"table", "--type", "1",   "--fixed", "lo=100", "--orders",
+                                            "2:4",   "--at",   "130", "--delta", "50",     "--format"};
+    const std::vector<std::string> chart = {"chart", "--type",  "1",      "--fixed", "lo=100", "--orders",
+                                            "2:4",   "--sweep", "50:150", "--delta", "50"};
+    for (const std::string format : {"csv", "json"}) {
+        SCOPED_TRACE(format);
+        const std::string path = temporaryPath("export." + format);
+        const HeadlessRun run = runHeadless(keys, {"--export", path});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        std::vector<std::string> tableCommand = table, filtered = chart, plain = chart;
+        tableCommand.push_back(format);
+        filtered.insert(filtered.end(), {"--filter", "100:20", "--format", format});
+        plain.insert(plain.end(), {"--format", format});
+        const std::string stem = path.substr(0, path.rfind('.'));
+        EXPECT_EQ(readFile(path), runProgram(tableCommand).output);
+        EXPECT_EQ(readFile(stem + "-2." + format), runProgram(filtered).output);
+        EXPECT_EQ(readFile(stem + "-3." + format), runProgram(plain).output);
+        EXPECT_FALSE(fs::exists(stem + "-4." + format));
+        for (const std::string suffix : {"", "-2", "-3"}) fs::remove(stem + suffix + "." + format);
+    }
+    // A table cut off by a printer fault is not finished: nothing is written.
+    const std::string path = temporaryPath("cut.csv");
+    const HeadlessRun cut =
+        runHeadless("1\n2\n100\n2\n4\n2\n130\n50\n2\nx", {"--export", path, "--printer", "/nonexistent/dir/printer"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_FALSE(fs::exists(path));
+}
+
 TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
     for (const std::string file : {"/nonexistent/dir/chart.png", "/nonexistent/dir/chart.svg"}) {
         const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
@@ -133,6 +165,12 @@ TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
     EXPECT_EQ(menus.status, 4);
     EXPECT_EQ(menus.snapshots.back().event, "exit 0");
     EXPECT_EQ(menus.errors, "mixchart: cannot write /nonexistent/dir/chart.png: No such file or directory\n");
+    const HeadlessRun exported =
+        runHeadless("1\n2\n100\n2\n4\n2\n130\n50\n1\n3\n6\n", {"--export", "/nonexistent/dir/table.csv"});
+    EXPECT_EQ(exported.status, 4);
+    EXPECT_EQ(exported.errors, "mixchart: cannot write /nonexistent/dir/table.csv: No such file or directory\n");
+    // A run that ends otherwise keeps its own status.
+    EXPECT_EQ(runHeadless("1\n2\n100\n2\n4\n2\n130\n50\n1\n", {"--export", "/nonexistent/dir/t.csv"}).status, 3);
 }
 
 TEST(Commands, UsageErrorsNameTheOption) {

@@ -1,0 +1,41 @@
+// Writes each finished spur table and chart of the menus as CSV, or as JSON for a path ending in
+// ".json", exactly as the commands write them for the same answers: a back end wrapped around
+// another, numbered like the saved charts, one counter for both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/Device.h"
+#include "state/ProgramState.h"
+
+namespace mixchart {
+
+class Exporter final : public Device {
+public:
+    Exporter(Device& inner, const ProgramState& state, std::string path)
+        : inner_(inner), state_(state), path_(std::move(path)) {}
+
+    void waitBegins(WaitKind kind, const Display& display) override { inner_.waitBegins(kind, display); }
+    void tableFinished(const Display& display) override;
+    void chartFinished(const DrawingList& drawing, const Display& display) override;
+    Key readKey(const Display& display) override { return inner_.readKey(display); }
+    void beep() override { inner_.beep(); }
+    void pause(int milliseconds) override { inner_.pause(milliseconds); }
+    void discardTypeahead() override { inner_.discardTypeahead(); }
+    // Exports that could not be written are reported on standard error once the display is back.
+    void programEnds(int status, const Display& display) override;
+
+    bool failed() const { return !errors_.empty(); }
+
+private:
+    void write(const std::string& csv, const std::string& json);
+
+    Device& inner_;
+    const ProgramState& state_;
+    std::string path_;
+    int written_ = 0;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace mixchart

@@ -14,6 +14,7 @@ packages=(
   libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   librsvg2-bin
+  man-db
 )
 
 missing=()

@@ -34,6 +34,11 @@ constexpr Target targets[] = {
     {"SessionMenuAndExit", "peak_rss_KiB", 8192, "KiB"},
     {"SessionHeaviestChart", "", 30, "ms"},
     {"SessionHeaviestChart", "peak_rss_KiB", std::nullopt, "KiB"},
+    {"CommandHeaviestTableCsv", "", 5, "ms"},
+    {"TableCsv", "", 200, "us"},
+    {"TableJson", "", 200, "us"},
+    {"ChartSvg", "", 2000, "us"},
+    {"ChartSvg", "svg_bytes", 150000, "bytes"},
 };
 
 std::string number(double value) {
@@ -64,7 +69,7 @@ public:
 
     void Finalize() override {
         display_->Finalize();
-        std::printf("\nMedians against targets:\n%-22s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
+        std::printf("\nMedians against targets:\n%-24s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
         for (const Target& target : targets) {
             const std::optional<double> value = figure(target);
             if (!value) continue;  // filtered out, or failed
@@ -74,7 +79,7 @@ public:
             const char* verdict = !target.limit ? "" : *value <= *target.limit ? "met" : "MISSED";
             const std::string name(target.benchmark);
             const std::string what = target.counter.empty() ? "time" : std::string(target.counter);
-            std::printf("%-22s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
+            std::printf("%-24s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
                         verdict);
         }
     }

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,8 +25,9 @@ struct ProcessRun {
     long peakKib = 0;  // the largest resident set the process had
 };
 
-// Starts the program with the arguments, its standard streams on /dev/null, and waits for it.
-ProcessRun runProgram(const std::vector<std::string>& arguments) {
+// Starts the program with the arguments, its standard streams on /dev/null (standard output on a
+// pipe that is read to its end, if asked), and waits for it.
+ProcessRun runProgram(const std::vector<std::string>& arguments, bool outputToPipe = false) {
     std::vector<char*> argv;
     std::string program = MIXCHART_PROGRAM;
     argv.push_back(program.data());
@@ -36,7 +38,12 @@ ProcessRun runProgram(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t streams;
     posix_spawn_file_actions_init(&streams);
     posix_spawn_file_actions_addopen(&streams, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&streams, 1, "/dev/null", O_WRONLY, 0);
+    int output[2] = {-1, -1};
+    if (outputToPipe && pipe2(output, O_CLOEXEC) == 0) {
+        posix_spawn_file_actions_adddup2(&streams, output[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&streams, 1, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&streams, 2, "/dev/null", O_WRONLY, 0);
 
     ProcessRun run;
@@ -44,6 +51,12 @@ ProcessRun runProgram(const std::vector<std::string>& arguments) {
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &streams, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&streams);
+    if (output[1] >= 0) {
+        close(output[1]);
+        char buffer[65536];
+        while (spawned == 0 && read(output[0], buffer, sizeof buffer) > 0) {}
+        close(output[0]);
+    }
     if (spawned != 0) return run;
     int status = 0;
     rusage usage{};
@@ -54,10 +67,10 @@ ProcessRun runProgram(const std::vector<std::string>& arguments) {
     return run;
 }
 
-void timeSessions(benchmark::State& bench, const std::vector<std::string>& arguments) {
+void timeSessions(benchmark::State& bench, const std::vector<std::string>& arguments, bool outputToPipe = false) {
     long peakKib = 0;
     for (auto _ : bench) {
-        const ProcessRun run = runProgram(arguments);
+        const ProcessRun run = runProgram(arguments, outputToPipe);
         if (!run.succeeded) {
             bench.SkipWithError("the program did not end with status 0");
             return;
@@ -90,6 +103,19 @@ void SessionHeaviestChart(benchmark::State& bench) {
     if (error || pngBytes == 0) bench.SkipWithError("no chart was saved");
 }
 BENCHMARK(SessionHeaviestChart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// The heaviest table (orders 2 to 20, all 380 rows) as a command, its CSV read from a pipe.
+void CommandHeaviestTableCsv(benchmark::State& bench) {
+    timeSessions(bench,
+                 {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--at", "150", "--delta", "1000000",
+                  "--format", "csv"},
+                 true);
+}
+BENCHMARK(CommandHeaviestTableCsv)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(10)

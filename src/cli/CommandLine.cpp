@@ -121,7 +121,8 @@ UsageError reworded(const CLI::ParseError& error, const std::string& command) {
         for (std::string word; words >> word;) left.push_back(word);
         const auto option =
             std::find_if(left.rbegin(), left.rend(), [](const std::string& w) { return w.starts_with("-"); });
-        const std::string argument = option != left.rend() ? *option : left.empty() ? "" : left.back();
+        std::string argument = option != left.rend() ? *option : left.empty() ? "" : left.back();
+        if (argument.empty()) argument = "''";  // an empty argument
         if (menusOnly(argument)) return {argument, "only the menus take it, not a command"};
         return {argument,
                 argument.starts_with("-") ? "not an option of " + where : "an argument " + where + " does not take"};

@@ -1,6 +1,6 @@
 #include "output/Exports.h"
 
-#include <nlohmann/json.hpp>
+#include <cstdio>
 
 #include "console/Cp437.h"
 #include "model/Classification.h"
@@ -35,7 +35,25 @@ float fixedFrequency(const MixerDescription& mixer) {
     return 0;
 }
 
-// JSON written in order: keys and strings escaped by nlohmann-json, numbers in the exports' form.
+// A JSON string: quotes, backslashes and control characters escaped.
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// JSON written in order: keys and strings escaped, numbers in the exports' form.
 class JsonText {
 public:
     JsonText& raw(std::string_view text) {
@@ -44,7 +62,7 @@ public:
     }
     JsonText& key(std::string_view name) {
         separate();
-        out_ += nlohmann::json(std::string(name)).dump();
+        appendJsonString(out_, name);
         out_ += ':';
         first_ = true;  // the value follows without a comma
         return *this;
@@ -61,7 +79,7 @@ public:
     }
     JsonText& string(std::string_view text) {
         separate();
-        out_ += nlohmann::json(std::string(text)).dump();
+        appendJsonString(out_, text);
         return *this;
     }
     JsonText& open(char bracket) {

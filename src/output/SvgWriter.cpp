@@ -160,7 +160,7 @@ void appendText(std::string& out, const TextStep& text) {
     const std::string width = std::to_string(static_cast<int>(text.bytes.size()) * cellWidth);
     out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + width +
            "\" height=\"14\"/><text xml:space=\"preserve\" x=\"" + std::to_string(x) + "\" y=\"" +
-           std::to_string(y + 11) + "\" textLength=\"" + width + "\" lengthAdjust=\"spacingAndGlyphs\">";
+           std::to_string(y + 11) + "\" textLength=\"" + width + "\">";
     appendEscaped(out, text.bytes);
     out += "</text>\n";
 }

@@ -92,6 +92,20 @@ TEST(ChartExports, LinesWithTheirEndsAndLetters) {
     EXPECT_EQ(parsed["lines"].size(), lines.size());
 }
 
+TEST(ChartExports, EveryLetterIsAValidJsonString) {
+    // Orders 2 to 20 across a wide axis: 380 lines, whose letters pass '\\' (code 92), '\x7f' and
+    // the codes above 127, and end past 255.
+    const MixerDescription mixer = describeMixer(testing::stateAfterMixerDialogs("1\n2\n100\n2\n20\n"));
+    const ChartAxes axes{.plotMinFreq = 50, .plotMaxFreq = 150, .plotCenterFreq = 100, .deltaLimit = 2000};
+    const std::vector<ChartLine> lines = chartLines(mixer, axes);
+    ASSERT_EQ(lines.size(), 380u);
+    const nlohmann::json parsed = nlohmann::json::parse(chartJson(mixer, axes, std::nullopt, lines));
+    EXPECT_EQ(parsed["lines"][27]["label"], "\\");
+    EXPECT_EQ(parsed["lines"][190]["label"], "\u00a0");
+    EXPECT_EQ(parsed["lines"][379]["label"], "");
+    EXPECT_EQ(parsed["lines"][0]["n"], -19);
+}
+
 TEST(ChartExports, LettersFollowTheCodePage) {
     EXPECT_EQ(lineLabel(0), "A");
     EXPECT_EQ(lineLabel(25), "Z");

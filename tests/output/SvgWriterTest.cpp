@@ -156,7 +156,7 @@ TEST(SvgWriter, Structure) {
     EXPECT_NE(svg.find("class=\"filter\""), std::string::npos);
     EXPECT_NE(svg.find("<line class=\"spur\" data-n=\"-4\" data-m=\"1\""), std::string::npos);
     EXPECT_NE(svg.find("<rect x=\"192\" y=\"14\" width=\"360\" height=\"14\"/><text xml:space=\"preserve\" x=\"192\" "
-                       "y=\"25\" textLength=\"360\" lengthAdjust=\"spacingAndGlyphs\">FIXED LO= 100   N+M&lt;= 5   "
+                       "y=\"25\" textLength=\"360\">FIXED LO= 100   N+M&lt;= 5   "
                        "N*Fx + M*Flo = Fout</text>"),
               std::string::npos);
     EXPECT_NE(svg.find("DOWNCONVERTER: Fin&gt;LO&gt;Fout"), std::string::npos);  // escaped

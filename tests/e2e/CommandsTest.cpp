@@ -111,6 +111,20 @@ TEST(ChartCommand, PngIsTheMenusChart) {
     }
 }
 
+TEST(ChartCommand, SvgIsTheMenusSavedSvg) {
+    const std::string menus = temporaryPath("menus.svg");
+    const std::string command = temporaryPath("command.svg");
+    ASSERT_EQ(runHeadless("1\n2\n100\n2\n4\n1\n50\n150\n50\n1\n100\n20\n\nx1\n6\n", {"--save-chart", menus}).status, 0);
+    const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
+                                        "50:150", "--delta", "50", "--filter", "100:20", "--output", command});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string svg = readFile(command);
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_EQ(svg, readFile(menus));
+    fs::remove(menus);
+    fs::remove(command);
+}
+
 TEST(ChartCommand, CsvHasALinePerDrawnLine) {
     const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
                                         "50:150", "--delta", "50", "--format", "csv"});

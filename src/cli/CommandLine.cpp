@@ -128,7 +128,9 @@ UsageError reworded(const CLI::ParseError& error, const std::string& command) {
                 argument.starts_with("-") ? "not an option of " + where : "an argument " + where + " does not take"};
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-        return {message.substr(0, message.find(':')), "needs a value"};
+        const std::string option = message.substr(0, message.find(':'));
+        if (message.find("At Most") != std::string::npos) return {option, "given more than once"};
+        return {option, "needs a value"};
     }
     if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
         return {message.substr(0, message.find(' ')), "cannot be given with" + message.substr(message.rfind(' '))};

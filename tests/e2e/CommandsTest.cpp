@@ -209,6 +209,8 @@ TEST(Commands, UsageErrorsNameTheOption) {
         {table({"--at", "1", "--delta", "1", "--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
         {table({"--at", "1", "--delta", "1", "--printer", "p"}), "--printer: only the menus take it, not a command"},
         {table({"--at", "1", "--delta", "1", "--bogus"}), "--bogus: not an option of 'table'"},
+        {table({"--at", "1", "--delta", "1", "--type", "2"}), "--type: given more than once"},
+        {table({"--at", "1", "--delta"}), "--delta: needs a value"},
         {{"--keys", "k", "table"}, "--keys: only the menus take it, not a command"},
         {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "5:5", "--delta", "1", "--format",
           "csv"},

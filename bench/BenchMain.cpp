@@ -22,6 +22,7 @@ struct Target {
 
 constexpr Target targets[] = {
     {"HeaviestChart", "", 300, "us"},
+    {"HeaviestChartAllProducts", "", 600, "us"},
     {"ChartPng/memory", "", 3000, "us"},
     {"ChartPng/memory", "png_bytes", 20000, "bytes"},
     {"ChartPng/disk", "", std::nullopt, "us"},
@@ -69,7 +70,7 @@ public:
 
     void Finalize() override {
         display_->Finalize();
-        std::printf("\nMedians against targets:\n%-24s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
+        std::printf("\nMedians against targets:\n%-26s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
         for (const Target& target : targets) {
             const std::optional<double> value = figure(target);
             if (!value) continue;  // filtered out, or failed
@@ -79,7 +80,7 @@ public:
             const char* verdict = !target.limit ? "" : *value <= *target.limit ? "met" : "MISSED";
             const std::string name(target.benchmark);
             const std::string what = target.counter.empty() ? "time" : std::string(target.counter);
-            std::printf("%-24s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
+            std::printf("%-26s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
                         verdict);
         }
     }

@@ -43,6 +43,25 @@ void HeaviestChart(benchmark::State& bench) {
 }
 BENCHMARK(HeaviestChart)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
+// The same chart with every product (N, M), sums, harmonics and feedthrough included.
+void HeaviestChartAllProducts(benchmark::State& bench) {
+    ProgramState state = stateAfterKeys(heaviestChartKeys);
+    state.allProducts = true;
+    NullDevice device;
+    PrinterDevice printer("/dev/null");
+    Console console{device, printer, chartFont()};
+    if (linesDrawn(state) <= 380) {
+        bench.SkipWithError("the complete set draws no more lines than the designed one");
+        return;
+    }
+    for (auto _ : bench) {
+        drawChartOnScreen(state, console);
+        benchmark::DoNotOptimize(console.raster().data());
+    }
+    bench.counters["lines"] = linesDrawn(state);
+}
+BENCHMARK(HeaviestChartAllProducts)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
 // The finished chart written as a PNG file, in memory (the program's own figure) or on the disk
 // (the same plus the file system's).
 void ChartPng(benchmark::State& bench, Storage storage) {

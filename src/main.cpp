@@ -96,6 +96,7 @@ int runMenus(const MenuOptions& options) {
     std::unique_ptr<Device> backEnd = makeDevice(options, error);
     if (!backEnd) return startupError(error);
     ProgramState state;
+    state.allProducts = options.allProducts;
     Device* device = backEnd.get();
     std::unique_ptr<ChartSaver> saver;
     if (options.saveChartPath) device = (saver = std::make_unique<ChartSaver>(*device, *options.saveChartPath)).get();

@@ -55,8 +55,17 @@ std::pair<float, float> rangeOf(const std::string& option, const std::string& te
     return {numberOf(option, text.substr(0, colon)), numberOf(option, text.substr(colon + 1))};
 }
 
-MixerOptions mixerOf(const std::string& type, const std::string& fixed, const std::string& orders) {
+// --products difference|all: whether all products are asked for.
+bool allProductsOf(const std::string& products) {
+    if (products == "difference") return false;
+    if (products == "all") return true;
+    throw UsageError{"--products", "must be difference or all, not '" + products + "'"};
+}
+
+MixerOptions mixerOf(const std::string& type, const std::string& fixed, const std::string& orders,
+                     const std::string& products) {
     MixerOptions mixer;
+    mixer.allProducts = allProductsOf(products);
     mixer.type = numberOf("--type", type);
     if (mixer.type != std::floor(mixer.type) || mixer.type < 1 || mixer.type > 5) {
         throw UsageError{"--type", "must be a whole number from 1 to 5, not " + type};
@@ -182,8 +191,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_option("--export", exportFile);
     app.add_option("--font", font);
     app.add_option("--keys", keys);
+    std::string products = "difference";
+    app.add_option("--products", products);
 
-    std::string tableType, tableFixed, tableOrders, tableAt, tableDelta, tableFormat = "text";
+    std::string tableType, tableFixed, tableOrders, tableAt, tableDelta, tableFormat = "text",
+                                                                         tableProducts = "difference";
     CLI::App* table = app.add_subcommand("table");
     table->set_help_flag();
     table->add_option("--type", tableType)->required();
@@ -192,8 +204,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     table->add_option("--at", tableAt)->required();
     table->add_option("--delta", tableDelta)->required();
     table->add_option("--format", tableFormat);
+    table->add_option("--products", tableProducts);
 
-    std::string chartType, chartFixed, chartOrders, chartSweep, chartDelta;
+    std::string chartType, chartFixed, chartOrders, chartSweep, chartDelta, chartProducts = "difference";
     std::optional<std::string> chartFilter, chartOutput, chartFormat, chartFont;
     CLI::App* chart = app.add_subcommand("chart");
     chart->set_help_flag();
@@ -207,6 +220,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CLI::Option* format = chart->add_option("--format", chartFormat);
     output->excludes(format);
     chart->add_option("--font", chartFont);
+    chart->add_option("--products", chartProducts);
     app.require_subcommand(0, 1);
 
     const std::pair<const char*, std::optional<std::string>*> menuOptions[] = {{"--printer", &printer},
@@ -239,14 +253,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         for (const auto& [name, value] : menuOptions) requireValue(name, *value);
         if (table->parsed()) {
             line.action = CommandLine::Action::table;
-            line.table.mixer = mixerOf(tableType, tableFixed, tableOrders);
+            line.table.mixer = mixerOf(tableType, tableFixed, tableOrders, tableProducts);
             line.table.at = numberOf("--at", tableAt);
             line.table.delta = numberOf("--delta", tableDelta);
             line.table.format = formatOf("--format", tableFormat, true);
         } else if (chart->parsed()) {
             line.action = CommandLine::Action::chart;
             ChartCommand& c = line.chart;
-            c.mixer = mixerOf(chartType, chartFixed, chartOrders);
+            c.mixer = mixerOf(chartType, chartFixed, chartOrders, chartProducts);
             std::tie(c.sweepMin, c.sweepMax) = rangeOf("--sweep", chartSweep);
             if (!(c.sweepMin < c.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + chartSweep};
             c.delta = numberOf("--delta", chartDelta);
@@ -269,6 +283,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.menus.exportPath = exportFile;
             line.menus.fontPath = font;
             line.menus.keysPath = keys;
+            line.menus.allProducts = allProductsOf(products);
         }
         return {line, {}};
     } catch (const UsageError& error) {

@@ -14,6 +14,7 @@ struct MixerOptions {
     float fixedFreq = 0;
     float minOrder = 0;
     float maxOrder = 0;
+    bool allProducts = false;  // --products all
 };
 
 enum class Format { text, csv, json };
@@ -48,6 +49,7 @@ struct MenuOptions {
     std::optional<std::string> exportPath;
     std::optional<std::string> fontPath;
     std::optional<std::string> keysPath;  // headless mode; "-" is standard input
+    bool allProducts = false;             // --products all
 };
 
 struct CommandLine {

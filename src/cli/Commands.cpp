@@ -103,6 +103,7 @@ ProgramState stateOfMixer(const MixerOptions& mixer) {
     state.axisSymbol = texts.axisSymbol;
     state.minOrder = mixer.minOrder;
     state.maxOrder = mixer.maxOrder;
+    state.allProducts = mixer.allProducts;
     return state;
 }
 

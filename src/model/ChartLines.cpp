@@ -78,15 +78,25 @@ bool droppedForFixedInput(const MixerDescription& mixer, const ChartAxes& axes, 
     return static_cast<float>(centerProductFreq) < 0;
 }
 
+// Whether the spur frequency, the swept frequency plus the offset, is above zero at one or both
+// ends of the segment.
+bool aboveZeroAtAnEnd(const SpurSegment& segment) {
+    const auto spurFreq = [](const SegmentEnd& end) {
+        return static_cast<float>(static_cast<double>(end.freq) + end.offset);
+    };
+    return spurFreq(segment.first) > 0 || spurFreq(segment.second) > 0;
+}
+
 std::vector<ChartLine> chartLines(const MixerDescription& mixer, const ChartAxes& axes) {
     std::vector<ChartLine> lines;
     if (mixer.fixedCase == FixedCase::none) return lines;
-    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, [&](SpurProduct product) {
+    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
         const EdgeCrossings crossings = computeEdgeCrossings(SpurLine(mixer, product), axes);
         if (droppedForFixedInput(mixer, axes, crossings, product)) return;
-        if (const std::optional<SpurSegment> segment = chooseSegment(crossings, axes)) {
-            lines.push_back({product, *segment});
-        }
+        const std::optional<SpurSegment> segment = chooseSegment(crossings, axes);
+        if (!segment) return;
+        if (mixer.products == ProductSet::all && !isDifferenceProduct(product) && !aboveZeroAtAnEnd(*segment)) return;
+        lines.push_back({product, *segment});
     });
     return lines;
 }

@@ -86,7 +86,12 @@ struct ChartLine {
     SpurSegment segment;
 };
 
-// The drawn lines in drawing order. A mixer without a fixed case draws none.
+// Whether the spur frequency is above zero at one or both ends of the segment.
+bool aboveZeroAtAnEnd(const SpurSegment& segment);
+
+// The drawn lines in drawing order. A mixer without a fixed case draws none. With all products,
+// a pair that the designed set does not hold is drawn only where its spur frequency is above zero
+// at one or both ends of its segment.
 std::vector<ChartLine> chartLines(const MixerDescription& mixer, const ChartAxes& axes);
 
 // A filter's pass-band around filterCenter, geometrically symmetric (its edges are bw apart and

@@ -30,11 +30,6 @@ FixedCase fixedCaseOf(float fixedChoice, float conversionType);
 std::string_view fixedModeCode(FixedCase fixedCase);
 FixedCase fixedCaseOfCode(std::string_view fixedMode);
 
-// Where the spur lies: an input frequency that the product converts onto the wanted output (fixed
-// output; fixed LO with a down-converter), or an output frequency that the product makes from the
-// wanted input (fixed LO with an up-converter; fixed input). The swept frequency is on that side.
-enum class SpurSide { input, output };
-
 SpurSide spurSideOf(FixedCase fixedCase);
 
 struct MixerDescription {
@@ -52,8 +47,9 @@ struct MixerDescription {
 };
 
 // The mixer that the dialogs' answers describe. `answers` keeps them under the dialogs' own names
-// (conversionType, inSign, loSign, fixedChoice, outFreq, loFreq, inFreq, minOrder, maxOrder), as
-// the program state does; every screen that computes spurs describes its mixer through this.
+// (conversionType, inSign, loSign, fixedChoice, outFreq, loFreq, inFreq, minOrder, maxOrder) and
+// whether all products are asked for (allProducts), as the program state does; every screen that
+// computes spurs describes its mixer through this.
 template <typename Answers>
 MixerDescription describeMixer(const Answers& answers) {
     const FixedCase fixedCase = fixedCaseOf(answers.fixedChoice, answers.conversionType);
@@ -66,7 +62,8 @@ MixerDescription describeMixer(const Answers& answers) {
                             .loFreq = answers.loFreq,
                             .inFreq = answers.inFreq,
                             .minOrder = answers.minOrder,
-                            .maxOrder = answers.maxOrder};
+                            .maxOrder = answers.maxOrder,
+                            .products = answers.allProducts ? ProductSet::all : ProductSet::difference};
 }
 
 // The frequency of the port that is neither fixed nor swept, at the two ends of the swept axis,

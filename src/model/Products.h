@@ -9,9 +9,16 @@
 
 namespace mixchart {
 
-// `difference`: N and M non-zero whole numbers of opposite signs with minOrder <= |N| + |M| <=
-// maxOrder, N ascending, then M ascending.
-enum class ProductSet { difference };
+// `difference`, the designed set: N and M non-zero whole numbers of opposite signs with
+// minOrder <= |N| + |M| <= maxOrder, N ascending, then M ascending. `all`: every pair of whole
+// numbers, not both zero, within the orders, N from -floor(maxOrder) to floor(maxOrder), then M
+// ascending; N = 0 only on the output side.
+enum class ProductSet { difference, all };
+
+// Where the spur lies: an input frequency that the product converts onto the wanted output (fixed
+// output; fixed LO with a down-converter), or an output frequency that the product makes from the
+// wanted input (fixed LO with an up-converter; fixed input). The swept frequency is on that side.
+enum class SpurSide { input, output };
 
 struct SpurProduct {
     std::int16_t n = 0;  // harmonic of the signal frequency
@@ -28,12 +35,29 @@ inline std::int16_t toLoopLimit(double value) {
     return static_cast<std::int16_t>(rounded);
 }
 
-// Calls visit(product) for every product of the set, in order. The loops run N from
-// -(maxOrder - 1) to maxOrder - 1 and M from -(maxOrder - |N|) to maxOrder - |N|, each limit
+// Whether a product is one of the designed set.
+inline bool isDifferenceProduct(SpurProduct p) { return p.n != 0 && p.m != 0 && (p.n < 0) != (p.m < 0); }
+
+// Calls visit(product) for every product of the set, in order. For `difference` the loops run N
+// from -(maxOrder - 1) to maxOrder - 1 and M from -(maxOrder - |N|) to maxOrder - |N|, each limit
 // rounded to a whole number; the order test then takes the products, so a fractional maxOrder
-// loses none.
+// loses none. For `all` the limits are the orders' whole parts, so (+-maxOrder, 0) is taken.
 template <typename Visit>
-void forEachProduct(ProductSet, float minOrder, float maxOrder, Visit&& visit) {
+void forEachProduct(ProductSet set, float minOrder, float maxOrder, SpurSide side, Visit&& visit) {
+    if (set == ProductSet::all) {
+        const int nLimit = toLoopLimit(std::floor(static_cast<double>(maxOrder)));
+        for (int n = -nLimit; n <= nLimit; ++n) {
+            if (n == 0 && side == SpurSide::input) continue;
+            const int mLimit = toLoopLimit(std::floor(static_cast<double>(maxOrder) - std::abs(n)));
+            for (int m = -mLimit; m <= mLimit; ++m) {
+                const float order = static_cast<float>(std::abs(n) + std::abs(m));
+                if ((n != 0 || m != 0) && minOrder <= order && order <= maxOrder) {
+                    visit(SpurProduct{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)});
+                }
+            }
+        }
+        return;
+    }
     const int nLimit = toLoopLimit(static_cast<double>(maxOrder) - 1);
     for (int n = -nLimit; n <= nLimit; ++n) {
         if (n == 0) continue;
@@ -48,6 +72,6 @@ void forEachProduct(ProductSet, float minOrder, float maxOrder, Visit&& visit) {
     }
 }
 
-std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder);
+std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder, SpurSide side);
 
 }  // namespace mixchart

@@ -8,7 +8,7 @@ std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float ana
     std::vector<SpurTableRow> rows;
     if (mixer.fixedCase == FixedCase::none) return rows;
     const double f = analysisFreq;
-    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, [&](SpurProduct product) {
+    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
         const SpurLine line(mixer, product);
         const float offset = static_cast<float>(line.offsetAt(f));
         const float crossing = static_cast<float>(line.crossing());

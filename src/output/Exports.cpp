@@ -111,7 +111,7 @@ void mixerJson(JsonText& json, const MixerDescription& mixer) {
     json.key("fixed").string(fixedName(mixer.fixedCase));
     json.key("freq").number(fixedFrequency(mixer));
     json.key("orders").open('[').number(mixer.minOrder).number(mixer.maxOrder).close(']');
-    json.key("products").string("difference");
+    json.key("products").string(mixer.products == ProductSet::all ? "all" : "difference");
     json.close('}');
 }
 

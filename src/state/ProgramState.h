@@ -61,6 +61,9 @@ struct ProgramState {
     FilterOutline filterOutline2;
 
     float plotMenuChoice = 0;
+
+    // Set by the command line, not by a screen: every product (N, M), not only the designed ones.
+    bool allProducts = false;
 };
 
 }  // namespace mixchart

@@ -64,6 +64,25 @@ TEST(TableCommand, TextIsThePrintersReport) {
     }
 }
 
+TEST(TableCommand, AllProductsInTheMenusAndTheCommand) {
+    // Type 4 with the LO at 100 and the output at 130: the harmonics and sums appear.
+    const std::string printer = temporaryPath("all-printer");
+    fs::remove(printer);
+    ASSERT_EQ(
+        runHeadless("4\n2\n100\n2\n3\n2\n130\n1000\n2\n3\n6\n", {"--printer", printer, "--products", "all"}).status, 0);
+    const std::vector<std::string> table = {"table", "--type", "4",       "--fixed", "lo=100",     "--orders", "2:3",
+                                            "--at",  "130",    "--delta", "1000",    "--products", "all"};
+    const HeadlessRun text = runProgram(table);
+    EXPECT_EQ(text.output, withLineFeeds(readFile(printer)));
+    EXPECT_NE(text.output.find("      0       2       +70.000     +200.000\n"), std::string::npos) << text.output;
+    fs::remove(printer);
+    std::vector<std::string> csv = table, json = table;
+    csv.insert(csv.end(), {"--format", "csv"});
+    json.insert(json.end(), {"--format", "json"});
+    EXPECT_NE(runProgram(csv).output.find("\n0,2,70,200,200,lo_harmonic\n"), std::string::npos);
+    EXPECT_NE(runProgram(json).output.find(R"("products":"all")"), std::string::npos);
+}
+
 TEST(TableCommand, CsvAndJson) {
     const std::vector<std::string> mixer = {"table", "--type", "1",   "--fixed", "lo=100", "--orders",
                                             "2:4",   "--at",   "130", "--delta", "50",     "--format"};
@@ -210,6 +229,8 @@ TEST(Commands, UsageErrorsNameTheOption) {
         {table({"--at", "1", "--delta", "1", "--printer", "p"}), "--printer: only the menus take it, not a command"},
         {table({"--at", "1", "--delta", "1", "--bogus"}), "--bogus: not an option of 'table'"},
         {table({"--at", "1", "--delta", "1", "--type", "2"}), "--type: given more than once"},
+        {table({"--at", "1", "--delta", "1", "--products", "sum"}), "--products: must be difference or all, not 'sum'"},
+        {{"--products", "some"}, "--products: must be difference or all, not 'some'"},
         {table({"--at", "1", "--delta"}), "--delta: needs a value"},
         {{"--keys", "k", "table"}, "--keys: only the menus take it, not a command"},
         {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "5:5", "--delta", "1", "--format",

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../app/MixerDialogs.h"
@@ -277,6 +278,117 @@ TEST(SpurModel, ChartLinesAreThePiecesInsideTheFrame) {
     EXPECT_GT(dropped, 0);  // the fixed-input test was exercised
 }
 
+// The output frequency and the LO frequency with the swept port at f: the relations of the fixed
+// case and the wanted product Fout = inSign*Fin + loSign*Flo.
+struct Ports {
+    Real in, lo, out;
+};
+
+Ports portsAt(const Physics& p, Real f) {
+    const Real inSign = inSignOf(p.type), loSign = loSignOf(p.type);
+    if (p.fixedChoice == 1) return {f, (p.fixed - inSign * f) / loSign, p.fixed};
+    if (p.fixedChoice == 2 && !sweepsOutput(p)) return {f, p.fixed, inSign * f + loSign * p.fixed};
+    if (p.fixedChoice == 2) return {(f - loSign * p.fixed) / inSign, p.fixed, f};
+    return {p.fixed, (f - inSign * p.fixed) / loSign, f};
+}
+
+TEST(SpurModel, AllProductsAreEveryResponse) {
+    // Every response of the mixer within the orders: on the input side each input Fx with
+    // |N Fx + M Flo| = Fout (N > 0; the product is (N, M) for +Fout and (-N, -M) for -Fout), on
+    // the output side each output Fx = N Fin + M Flo > 0. The table lists those within the window.
+    RandomMixers mixers;
+    int listed = 0;
+    for (int i = 0; i < mixerCount / 3; ++i) {
+        RandomMixer mixer = mixers.next();
+        mixer.state.allProducts = true;
+        const Physics& p = mixer.physics;
+        const float f = RandomMixers::roundTo(mixers.uniform(1, 1200));
+        const float delta = RandomMixers::roundTo(mixers.uniform(1, 800));
+        SCOPED_TRACE("type " + std::to_string(p.type) + " fixed " + std::to_string(p.fixedChoice) + " at " +
+                     RandomMixers::number(static_cast<float>(p.fixed)) + " orders " +
+                     std::to_string(mixer.state.minOrder) + " to " + std::to_string(mixer.state.maxOrder) + ", F " +
+                     RandomMixers::number(f) + " delta " + RandomMixers::number(delta));
+        const Ports ports = portsAt(p, f);
+        struct Response {
+            int n, m;
+            Real fx;
+        };
+        std::vector<Response> responses;
+        for (int n = -20; n <= 20; ++n) {
+            for (int m = -20; m <= 20; ++m) {
+                const int order = std::abs(n) + std::abs(m);
+                if ((n == 0 && m == 0) || order < mixer.state.minOrder || order > mixer.state.maxOrder) continue;
+                if (!sweepsOutput(p)) {
+                    if (n <= 0) continue;
+                    responses.push_back({n, m, (ports.out - m * ports.lo) / n});
+                    responses.push_back({-n, -m, (-ports.out - m * ports.lo) / n});
+                } else {
+                    responses.push_back({n, m, n * ports.in + m * ports.lo});
+                }
+            }
+        }
+        const Real tol = tolerance(std::fabs(static_cast<Real>(f)) * 40 + std::fabs(p.fixed) * 40);
+        std::vector<std::tuple<int, int, float>> expected, got;
+        std::vector<SpurProduct> unclear;
+        for (const Response& r : responses) {
+            const Real offset = r.fx - f;
+            if (std::fabs(r.fx) <= tol || std::fabs(std::fabs(offset) - delta) <= tol) {
+                unclear.push_back({static_cast<std::int16_t>(r.n), static_cast<std::int16_t>(r.m)});
+            } else if (r.fx > 0 && std::fabs(offset) <= delta) {
+                expected.emplace_back(r.n, r.m, static_cast<float>(r.fx));
+            }
+        }
+        for (const SpurTableRow& row : spurTableRows(describeMixer(mixer.state), f, delta)) {
+            if (std::find(unclear.begin(), unclear.end(), row.product) == unclear.end()) {
+                got.emplace_back(row.product.n, row.product.m, row.spurFreq);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t r = 0; r < got.size(); ++r) {
+            ASSERT_EQ(std::get<0>(got[r]), std::get<0>(expected[r]));
+            ASSERT_EQ(std::get<1>(got[r]), std::get<1>(expected[r]));
+            EXPECT_NEAR(std::get<2>(got[r]), std::get<2>(expected[r]), tol);
+        }
+        listed += static_cast<int>(got.size());
+    }
+    EXPECT_GT(listed, mixerCount);
+}
+
+TEST(SpurModel, AnUpConvertersUnwantedSidebandIsAnImage) {
+    // Type 4 (Fout = Fin + Flo), LO 100, output 130: the input is 30, and LO - Fin = 70 is the
+    // unwanted sideband (-1, 1); the sum responses and the harmonics appear with all products.
+    ProgramState state = testing::stateAfterMixerDialogs("4\n2\n100\n2\n3\n");
+    state.allProducts = true;
+    const MixerDescription mixer = describeMixer(state);
+    std::vector<std::pair<SpurProduct, std::string>> rows;
+    for (const SpurTableRow& row : spurTableRows(mixer, 130, 100)) {
+        rows.emplace_back(row.product, std::string(kindName(classify(mixer, row.product))));
+    }
+    // Fx = 30 N + 100 M within 130 +- 100: (1, 2) at 230 lies on the window's bound; (1, -1) at
+    // -70 is no output frequency.
+    const std::vector<std::pair<SpurProduct, std::string>> expected = {
+        {{-2, 1}, "other"},         {{-1, 1}, "image"}, {{-1, 2}, "other"},
+        {{0, 2}, "lo_harmonic"},    {{1, 1}, "wanted"}, {{1, 2}, "other"},
+        {{2, 0}, "input_harmonic"}, {{2, 1}, "other"},  {{3, 0}, "input_harmonic"},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(SpurModel, AllProductsOnTheChartAboveZeroOnly) {
+    // Type 1 (Fout = F - 100 with the LO at 100), order 2: of the added pairs, (1, 1) has
+    // Fx = F - 200 and (-1, -1) Fx = -F, below zero across the axis 50 to 150, so neither is
+    // drawn; the feedthrough (-2, 0) at (100 - F) / 2 and (2, 0) at (F - 100) / 2 are above zero
+    // at one end, so both are; the designed pairs are drawn as always.
+    ProgramState state = testing::stateAfterMixerDialogs("1\n2\n100\n2\n2.5\n");
+    state.allProducts = true;
+    const ChartAxes axes{.plotMinFreq = 50, .plotMaxFreq = 150, .plotCenterFreq = 100, .deltaLimit = 1000};
+    std::vector<SpurProduct> drawn;
+    for (const ChartLine& line : chartLines(describeMixer(state), axes)) drawn.push_back(line.product);
+    EXPECT_EQ(drawn, (std::vector<SpurProduct>{{-2, 0}, {-1, 1}, {1, -1}, {2, 0}}));
+}
+
 // The products that the table lists for a mixer described by its dialogs' answers.
 std::vector<SpurProduct> listedAt(const std::string& mixerKeys, float f, float delta) {
     std::vector<SpurProduct> products;
@@ -360,7 +472,7 @@ TEST(SpurModel, ProductKinds) {
 
 TEST(SpurModel, ProductsInOrder) {
     const auto pairsOf = [](float minOrder, float maxOrder) {
-        return spurProducts(ProductSet::difference, minOrder, maxOrder);
+        return spurProducts(ProductSet::difference, minOrder, maxOrder, SpurSide::input);
     };
     EXPECT_EQ(pairsOf(2, 4), (std::vector<SpurProduct>{{-3, 1},
                                                        {-2, 1},

@@ -89,14 +89,17 @@ int runMenus(const MenuOptions& options) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 
+    ProgramState state;
+    state.allProducts = options.allProducts;
+    std::string levelError;
+    if (options.levels && !loadLevels(*options.levels, state, levelError)) return startupError(levelError);
+
     const FontResult font = loadChartFont(options.fontPath);
     if (!font.font) return startupError(font.error);
 
     std::string error;
     std::unique_ptr<Device> backEnd = makeDevice(options, error);
     if (!backEnd) return startupError(error);
-    ProgramState state;
-    state.allProducts = options.allProducts;
     Device* device = backEnd.get();
     std::unique_ptr<ChartSaver> saver;
     if (options.saveChartPath) device = (saver = std::make_unique<ChartSaver>(*device, *options.saveChartPath)).get();

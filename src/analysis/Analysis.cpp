@@ -38,7 +38,7 @@ std::string_view modeLine(float conversionType) {
 
 }  // namespace
 
-void printReportHeading(const ProgramState& state, Console& console, Destination destination) {
+void printReportHeading(const ProgramState& state, Console& console, Destination destination, LevelColumn levels) {
     const auto line = [&](std::initializer_list<PrintItem> items, std::string_view mask = {}) {
         console.print({.items = items, .destination = destination, .mask = mask});
     };
@@ -52,10 +52,19 @@ void printReportHeading(const ProgramState& state, Console& console, Destination
     line({std::string_view("     SPUR: MIN= "), state.minOrder, std::string_view(" MAX= "), state.maxOrder}, "##");
     line({std::string_view("     TYPE OF CALCULATION: "), std::string_view(state.formulaText)});
     line({std::string_view()});
-    line({std::string_view("      N       M       DELTAFx    "), std::string_view(state.axisName),
-          std::string_view(" FREQ")});
-    line({std::string_view("                      @"), std::string_view(state.axisSymbol),
-          std::string_view("      @DELTAFx=0")});
+    // With the level column the two header lines go on to LEVEL in column 49 and dBc in column 51.
+    const auto padding = [&](std::size_t used, std::size_t column) {
+        return levels == LevelColumn::yes && used < column - 1 ? std::string(column - 1 - used, ' ') : std::string();
+    };
+    const std::string_view header7 = "      N       M       DELTAFx    ";
+    const std::string pad7 = padding(header7.size() + state.axisName.size() + 5, 49);
+    const std::string_view header8 = "                      @";
+    const std::string pad8 = padding(header8.size() + state.axisSymbol.size() + 16, 51);
+    const std::string_view level = levels == LevelColumn::yes ? "LEVEL" : "";
+    const std::string_view dBc = levels == LevelColumn::yes ? "dBc" : "";
+    line({header7, std::string_view(state.axisName), std::string_view(" FREQ"), std::string_view(pad7), level});
+    line({header8, std::string_view(state.axisSymbol), std::string_view("      @DELTAFx=0"), std::string_view(pad8),
+          dBc});
     line({std::string_view()});
 }
 

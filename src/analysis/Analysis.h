@@ -12,10 +12,16 @@ enum class AnalysisOutcome { backToPrintPlotMenu, startChart, backToConversionMe
 // The dialog, the report and the re-run menu; re-runs loop inside.
 AnalysisOutcome runAnalysis(ProgramState& state, Console& console);
 
-void printReportHeading(const ProgramState& state, Console& console, Destination destination);
+// Whether the report carries the products' levels: a column after each row that has one (the
+// table command's text with a level table); the menus' reports never do.
+enum class LevelColumn { no, yes };
+
+void printReportHeading(const ProgramState& state, Console& console, Destination destination,
+                        LevelColumn levels = LevelColumn::no);
 
 // The rows and the notes on the destination.
-void printSpurReport(const ProgramState& state, Console& console, Destination destination);
+void printSpurReport(const ProgramState& state, Console& console, Destination destination,
+                     LevelColumn levels = LevelColumn::no);
 
 // The rows and notes on the destination, then the re-run question on the screen; the answer
 // goes to menuChoice.

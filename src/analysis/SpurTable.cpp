@@ -7,11 +7,17 @@ namespace mixchart {
 
 namespace {
 
-void printRow(const SpurTableRow& row, Console& console, Destination destination) {
+void printRow(const SpurTableRow& row, Console& console, Destination destination, LevelColumn levels) {
     constexpr std::string_view gap = "     ";
     console.print(
         {.items = {gap, row.product.n, gap, row.product.m, gap}, .destination = destination, .ending = Ending::none});
     console.print({.items = {row.offset}, .destination = destination, .mask = "+###.###", .ending = Ending::none});
+    if (levels == LevelColumn::yes && row.level) {
+        console.print(
+            {.items = {gap, row.crossing}, .destination = destination, .mask = "+###.###", .ending = Ending::none});
+        console.print({.items = {gap, *row.level}, .destination = destination, .mask = "+###.###"});
+        return;
+    }
     console.print({.items = {gap, row.crossing}, .destination = destination, .mask = "+###.###"});
 }
 
@@ -25,9 +31,9 @@ void printNotes(Console& console, Destination destination) {
 
 }  // namespace
 
-void printSpurReport(const ProgramState& state, Console& console, Destination destination) {
+void printSpurReport(const ProgramState& state, Console& console, Destination destination, LevelColumn levels) {
     for (const SpurTableRow& row : spurTableRows(describeMixer(state), state.analysisFreq, state.deltaLimit)) {
-        printRow(row, console, destination);
+        printRow(row, console, destination, levels);
     }
     printNotes(console, destination);
 }

@@ -21,7 +21,8 @@ void sweepSpurLines(const ProgramState& state, DrawingBuilder& drawing) {
                           .by = b.y,
                           .kind = LineKind::spurLine,
                           .n = line.product.n,
-                          .m = line.product.m});
+                          .m = line.product.m,
+                          .level = line.level});
         labelSpurLine(labels, drawing, line.segment, line.product.n, line.product.m);
     }
 }

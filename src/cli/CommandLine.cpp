@@ -109,6 +109,37 @@ Format formatOf(const std::string& option, const std::string& text, bool textAll
         option, std::string("must be ") + (textAllowed ? "text, csv or json" : "csv or json") + ", not '" + text + "'"};
 }
 
+// The level options of one command (or of the menus), as given.
+struct LevelArguments {
+    std::optional<std::string> path, levelsAt, inputLevel, floor;
+
+    void addTo(CLI::App& app) {
+        app.add_option("--levels", path);
+        app.add_option("--levels-at", levelsAt);
+        app.add_option("--input-level", inputLevel);
+        app.add_option("--floor", floor);
+    }
+
+    // The options checked: --levels-at, --input-level and --floor only with --levels, and
+    // --levels-at and --input-level only together.
+    std::optional<LevelOptions> options() const {
+        if (!path) {
+            if (floor) throw UsageError{"--floor", "only with --levels"};
+            if (levelsAt) throw UsageError{"--levels-at", "only with --levels"};
+            if (inputLevel) throw UsageError{"--input-level", "only with --levels"};
+            return std::nullopt;
+        }
+        if (path->empty()) throw UsageError{"--levels", "needs a value"};
+        if (levelsAt && !inputLevel) throw UsageError{"--levels-at", "only with --input-level"};
+        if (inputLevel && !levelsAt) throw UsageError{"--input-level", "only with --levels-at"};
+        LevelOptions options{.path = *path};
+        if (levelsAt) options.levelsAt = numberOf("--levels-at", *levelsAt);
+        if (inputLevel) options.inputLevel = numberOf("--input-level", *inputLevel);
+        if (floor) options.floor = numberOf("--floor", *floor);
+        return options;
+    }
+};
+
 bool endsWith(std::string_view text, std::string_view end) { return text.size() > end.size() && text.ends_with(end); }
 
 bool menusOnly(std::string_view argument) {
@@ -193,6 +224,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_option("--keys", keys);
     std::string products = "difference";
     app.add_option("--products", products);
+    LevelArguments menuLevels, tableLevels, chartLevels;
+    menuLevels.addTo(app);
 
     std::string tableType, tableFixed, tableOrders, tableAt, tableDelta, tableFormat = "text",
                                                                          tableProducts = "difference";
@@ -205,6 +238,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     table->add_option("--delta", tableDelta)->required();
     table->add_option("--format", tableFormat);
     table->add_option("--products", tableProducts);
+    tableLevels.addTo(*table);
 
     std::string chartType, chartFixed, chartOrders, chartSweep, chartDelta, chartProducts = "difference";
     std::optional<std::string> chartFilter, chartOutput, chartFormat, chartFont;
@@ -221,6 +255,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     output->excludes(format);
     chart->add_option("--font", chartFont);
     chart->add_option("--products", chartProducts);
+    chartLevels.addTo(*chart);
     app.require_subcommand(0, 1);
 
     const std::pair<const char*, std::optional<std::string>*> menuOptions[] = {{"--printer", &printer},
@@ -257,6 +292,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.table.at = numberOf("--at", tableAt);
             line.table.delta = numberOf("--delta", tableDelta);
             line.table.format = formatOf("--format", tableFormat, true);
+            line.table.levels = tableLevels.options();
         } else if (chart->parsed()) {
             line.action = CommandLine::Action::chart;
             ChartCommand& c = line.chart;
@@ -264,6 +300,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             std::tie(c.sweepMin, c.sweepMax) = rangeOf("--sweep", chartSweep);
             if (!(c.sweepMin < c.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + chartSweep};
             c.delta = numberOf("--delta", chartDelta);
+            c.levels = chartLevels.options();
             if (chartFilter) c.filter = filterOf(*chartFilter);
             requireValue("--font", chartFont);
             c.fontPath = chartFont;
@@ -284,6 +321,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.menus.fontPath = font;
             line.menus.keysPath = keys;
             line.menus.allProducts = allProductsOf(products);
+            line.menus.levels = menuLevels.options();
         }
         return {line, {}};
     } catch (const UsageError& error) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/LevelFile.h"
+
 namespace mixchart {
 
 // The mixer of a command: --type, --fixed out=F|lo=F|in=F, --orders MIN:MAX.
@@ -24,6 +26,7 @@ struct TableCommand {
     float at = 0;
     float delta = 0;
     Format format = Format::text;
+    std::optional<LevelOptions> levels;
 };
 
 struct FilterOptions {
@@ -40,6 +43,7 @@ struct ChartCommand {
     std::optional<std::string> output;  // FILE.png or FILE.svg
     std::optional<Format> format;       // csv or json
     std::optional<std::string> fontPath;
+    std::optional<LevelOptions> levels;
 };
 
 // The options of the menus.
@@ -50,6 +54,7 @@ struct MenuOptions {
     std::optional<std::string> fontPath;
     std::optional<std::string> keysPath;  // headless mode; "-" is standard input
     bool allProducts = false;             // --products all
+    std::optional<LevelOptions> levels;
 };
 
 struct CommandLine {

@@ -107,8 +107,13 @@ ProgramState stateOfMixer(const MixerOptions& mixer) {
     return state;
 }
 
-int runTableCommand(const TableCommand& command, std::FILE* out, std::FILE*) {
+int runTableCommand(const TableCommand& command, std::FILE* out, std::FILE* err) {
     ProgramState state = stateOfMixer(command.mixer);
+    std::string error;
+    if (command.levels && !loadLevels(*command.levels, state, error)) {
+        std::fprintf(err, "mixchart: %s\n", error.c_str());
+        return exitStatus::usage;
+    }
     state.analysisFreq = command.at;
     state.deltaLimit = command.delta;
     state.outputChoice = 2;
@@ -123,13 +128,19 @@ int runTableCommand(const TableCommand& command, std::FILE* out, std::FILE*) {
     NoScreen screen;
     ReportText report;
     Console console(screen, report);
-    printReportHeading(state, console, Destination::printer);
-    printSpurReport(state, console, Destination::printer);
+    const LevelColumn levels = command.levels ? LevelColumn::yes : LevelColumn::no;
+    printReportHeading(state, console, Destination::printer, levels);
+    printSpurReport(state, console, Destination::printer, levels);
     return writeOut(out, report.withLineFeeds());
 }
 
 int runChartCommand(const ChartCommand& command, std::FILE* out, std::FILE* err) {
-    const ProgramState state = stateOfChart(command);
+    ProgramState state = stateOfChart(command);
+    std::string error;
+    if (command.levels && !loadLevels(*command.levels, state, error)) {
+        std::fprintf(err, "mixchart: %s\n", error.c_str());
+        return exitStatus::usage;
+    }
     const MixerDescription mixer = describeMixer(state);
     if (command.format) {
         const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));

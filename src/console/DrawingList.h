@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,13 +25,15 @@ struct WindowStep {
     float x1, y1, x2, y2;
 };
 
-// A line from A to B in world coordinates with its 16-bit pattern; a spur line carries its N and M.
+// A line from A to B in world coordinates with its 16-bit pattern; a spur line carries its N and M
+// and, with a level table, its level in dBc.
 struct LineStep {
     float ax, ay, bx, by;
     std::uint16_t pattern = solidLine;
     LineKind kind = LineKind::spurLine;
     std::int16_t n = 0;
     std::int16_t m = 0;
+    std::optional<float> level = std::nullopt;
 };
 
 // The outline of the rectangle with opposite corners A and B.

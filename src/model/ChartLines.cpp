@@ -91,12 +91,13 @@ std::vector<ChartLine> chartLines(const MixerDescription& mixer, const ChartAxes
     std::vector<ChartLine> lines;
     if (mixer.fixedCase == FixedCase::none) return lines;
     forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
+        if (mixer.levels && belowFloor(*mixer.levels, product)) return;
         const EdgeCrossings crossings = computeEdgeCrossings(SpurLine(mixer, product), axes);
         if (droppedForFixedInput(mixer, axes, crossings, product)) return;
         const std::optional<SpurSegment> segment = chooseSegment(crossings, axes);
         if (!segment) return;
         if (mixer.products == ProductSet::all && !isDifferenceProduct(product) && !aboveZeroAtAnEnd(*segment)) return;
-        lines.push_back({product, *segment});
+        lines.push_back({product, *segment, mixer.levels ? levelOf(*mixer.levels, product) : std::nullopt});
     });
     return lines;
 }

@@ -84,12 +84,14 @@ bool droppedForFixedInput(const MixerDescription& mixer, const ChartAxes& axes, 
 struct ChartLine {
     SpurProduct product;
     SpurSegment segment;
+    std::optional<float> level = std::nullopt;  // dBc, with a level table that gives one
 };
 
 // Whether the spur frequency is above zero at one or both ends of the segment.
 bool aboveZeroAtAnEnd(const SpurSegment& segment);
 
-// The drawn lines in drawing order. A mixer without a fixed case draws none. With all products,
+// The drawn lines in drawing order; a product whose level is below the floor is not drawn. A
+// mixer without a fixed case draws none. With all products,
 // a pair that the designed set does not hold is drawn only where its spur frequency is above zero
 // at one or both ends of its segment.
 std::vector<ChartLine> chartLines(const MixerDescription& mixer, const ChartAxes& axes);

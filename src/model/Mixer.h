@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "model/Levels.h"
 #include "model/Products.h"
 
 namespace mixchart {
@@ -44,26 +45,34 @@ struct MixerDescription {
     float minOrder = 0;
     float maxOrder = 0;
     ProductSet products = ProductSet::difference;
+    std::optional<SpurLevels> levels;  // with a level table
 };
 
 // The mixer that the dialogs' answers describe. `answers` keeps them under the dialogs' own names
 // (conversionType, inSign, loSign, fixedChoice, outFreq, loFreq, inFreq, minOrder, maxOrder) and
-// whether all products are asked for (allProducts), as the program state does; every screen that
-// computes spurs describes its mixer through this.
+// whether all products are asked for (allProducts), and the spur levels (hasLevels, levelCells,
+// levelsAt, inputLevel, levelFloor), as the program state does; every screen that computes spurs
+// describes its mixer through this.
 template <typename Answers>
 MixerDescription describeMixer(const Answers& answers) {
     const FixedCase fixedCase = fixedCaseOf(answers.fixedChoice, answers.conversionType);
-    return MixerDescription{.conversionType = answers.conversionType,
-                            .inSign = answers.inSign,
-                            .loSign = answers.loSign,
-                            .fixedCase = fixedCase,
-                            .side = spurSideOf(fixedCase),
-                            .outFreq = answers.outFreq,
-                            .loFreq = answers.loFreq,
-                            .inFreq = answers.inFreq,
-                            .minOrder = answers.minOrder,
-                            .maxOrder = answers.maxOrder,
-                            .products = answers.allProducts ? ProductSet::all : ProductSet::difference};
+    return MixerDescription{
+        .conversionType = answers.conversionType,
+        .inSign = answers.inSign,
+        .loSign = answers.loSign,
+        .fixedCase = fixedCase,
+        .side = spurSideOf(fixedCase),
+        .outFreq = answers.outFreq,
+        .loFreq = answers.loFreq,
+        .inFreq = answers.inFreq,
+        .minOrder = answers.minOrder,
+        .maxOrder = answers.maxOrder,
+        .products = answers.allProducts ? ProductSet::all : ProductSet::difference,
+        .levels = answers.hasLevels ? std::optional<SpurLevels>(SpurLevels{.table = LevelTable{answers.levelCells},
+                                                                           .levelsAt = answers.levelsAt,
+                                                                           .inputLevel = answers.inputLevel,
+                                                                           .floor = answers.levelFloor})
+                                    : std::nullopt};
 }
 
 // The frequency of the port that is neither fixed nor swept, at the two ends of the swept axis,

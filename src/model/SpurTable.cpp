@@ -9,12 +9,14 @@ std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float ana
     if (mixer.fixedCase == FixedCase::none) return rows;
     const double f = analysisFreq;
     forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
+        if (mixer.levels && belowFloor(*mixer.levels, product)) return;
         const SpurLine line(mixer, product);
         const float offset = static_cast<float>(line.offsetAt(f));
         const float crossing = static_cast<float>(line.crossing());
         const float spurFreq = static_cast<float>(f + offset);
         if (spurFreq > 0 && -deltaLimit <= offset && offset <= deltaLimit) {
-            rows.push_back({product, offset, crossing, spurFreq});
+            rows.push_back(
+                {product, offset, crossing, spurFreq, mixer.levels ? levelOf(*mixer.levels, product) : std::nullopt});
         }
     });
     return rows;

@@ -77,6 +77,11 @@ public:
         out_ += std::to_string(value);
         return *this;
     }
+    JsonText& null() {
+        separate();
+        out_ += "null";
+        return *this;
+    }
     JsonText& string(std::string_view text) {
         separate();
         appendJsonString(out_, text);
@@ -105,6 +110,13 @@ private:
     bool first_ = true;
 };
 
+// With a level table: the level, null where the product has none.
+void levelJson(JsonText& json, const MixerDescription& mixer, const std::optional<float>& level) {
+    if (!mixer.levels) return;
+    json.key("level");
+    level ? json.number(*level) : json.null();
+}
+
 void mixerJson(JsonText& json, const MixerDescription& mixer) {
     json.key("mixer").open('{');
     json.key("type").integer(static_cast<int>(mixer.conversionType));
@@ -120,6 +132,15 @@ void csvNumber(std::string& out, float value) {
     appendNumber(out, value);
 }
 
+// With a level table: the level column, empty where the product has no level.
+void csvLevel(std::string& out, const MixerDescription& mixer, const std::optional<float>& level) {
+    if (!mixer.levels) return;
+    out += ',';
+    if (level) appendNumber(out, *level);
+}
+
+std::string_view levelHeader(const MixerDescription& mixer) { return mixer.levels ? ",level\n" : "\n"; }
+
 }  // namespace
 
 std::string lineLabel(std::size_t index) {
@@ -130,7 +151,8 @@ std::string lineLabel(std::size_t index) {
 }
 
 std::string tableCsv(const MixerDescription& mixer, const std::vector<SpurTableRow>& rows) {
-    std::string out = "n,m,offset,crossing,spur_freq,kind\n";
+    std::string out = "n,m,offset,crossing,spur_freq,kind";
+    out += levelHeader(mixer);
     for (const SpurTableRow& row : rows) {
         out += std::to_string(row.product.n) + ',' + std::to_string(row.product.m);
         csvNumber(out, row.offset);
@@ -138,6 +160,7 @@ std::string tableCsv(const MixerDescription& mixer, const std::vector<SpurTableR
         csvNumber(out, row.spurFreq);
         out += ',';
         out += kindName(classify(mixer, row.product));
+        csvLevel(out, mixer, row.level);
         out += '\n';
     }
     return out;
@@ -158,6 +181,7 @@ std::string tableJson(const MixerDescription& mixer, float at, float delta, cons
         json.key("crossing").number(row.crossing);
         json.key("spur_freq").number(row.spurFreq);
         json.key("kind").string(kindName(classify(mixer, row.product)));
+        levelJson(json, mixer, row.level);
         json.close('}');
     }
     json.close(']').close('}');
@@ -165,7 +189,8 @@ std::string tableJson(const MixerDescription& mixer, float at, float delta, cons
 }
 
 std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>& lines) {
-    std::string out = "label,n,m,freq1,offset1,freq2,offset2,kind\n";
+    std::string out = "label,n,m,freq1,offset1,freq2,offset2,kind";
+    out += levelHeader(mixer);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ChartLine& line = lines[i];
         out += lineLabel(i) + ',' + std::to_string(line.product.n) + ',' + std::to_string(line.product.m);
@@ -175,6 +200,7 @@ std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>
         csvNumber(out, line.segment.second.offset);
         out += ',';
         out += kindName(classify(mixer, line.product));
+        csvLevel(out, mixer, line.level);
         out += '\n';
     }
     return out;
@@ -206,6 +232,7 @@ std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, cons
         json.key("freq2").number(line.segment.second.freq);
         json.key("offset2").number(line.segment.second.offset);
         json.key("kind").string(kindName(classify(mixer, line.product)));
+        levelJson(json, mixer, line.level);
         json.close('}');
     }
     json.close(']').close('}');

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/Cp437.h"
+#include "output/ExportNumber.h"
 
 namespace mixchart {
 
@@ -112,6 +113,15 @@ void appendLine(std::string& out, const LineStep& line, const GraphicsScreen& gr
     out += '"';
     if (line.kind == LineKind::spurLine) {
         out += " data-n=\"" + std::to_string(line.n) + "\" data-m=\"" + std::to_string(line.m) + '"';
+        if (line.level) {
+            // The stronger the product, the plainer its line: 0 dBc and above opaque, each 10 dB
+            // below a tenth fainter, down to 0.15 at -85 dBc and below.
+            out += " data-level=\"";
+            appendNumber(out, *line.level);
+            out += "\" stroke-opacity=\"";
+            appendCoordinate(out, std::clamp((static_cast<double>(*line.level) + 100) / 100, 0.15, 1.0));
+            out += '"';
+        }
     }
     appendStroke(out, stroke);
     appendDashes(out, line.pattern, stroke);

@@ -3,7 +3,9 @@
 // (the table's rows, the chart's lines and labels) lives only while that screen runs.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mixchart {
 
@@ -62,8 +64,15 @@ struct ProgramState {
 
     float plotMenuChoice = 0;
 
-    // Set by the command line, not by a screen: every product (N, M), not only the designed ones.
+    // Set by the command line, not by a screen: every product (N, M), not only the designed ones;
+    // and the mixer's spur levels in dBc by |N| and |M| (nothing where unspecified), the drive
+    // they were measured at and the drive in use, and the floor below which products are left out.
     bool allProducts = false;
+    bool hasLevels = false;
+    std::vector<std::vector<std::optional<float>>> levelCells;
+    std::optional<float> levelsAt;
+    std::optional<float> inputLevel;
+    std::optional<float> levelFloor;
 };
 
 }  // namespace mixchart

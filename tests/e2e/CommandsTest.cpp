@@ -185,6 +185,93 @@ TEST(Exports, EachFinishedTableAndChartAsTheCommandsWriteThem) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The example mixer table of the level format.
+std::string levelFile() {
+    const std::string path = temporaryPath("levels.csv");
+    std::ofstream(path) << "# comments and empty lines are ignored\n"
+                           "N\\M,0,1,2,3\n"
+                           "0,,-25,-35,-40\n"
+                           "1,-20,0,-30,-12\n"
+                           "2,-60,-55,-65,-60\n";
+    return path;
+}
+
+TEST(Levels, TheTableCommandShowsThemAndTheFloorLeavesProductsOut) {
+    const std::string levels = levelFile();
+    const std::vector<std::string> table = {"table", "--type", "1",       "--fixed", "lo=100",   "--orders", "2:4",
+                                            "--at",  "130",    "--delta", "50",      "--levels", levels};
+    const HeadlessRun text = runProgram(table);
+    EXPECT_EQ(text.status, 0) << text.errors;
+    const std::string expected =
+        "      N       M       DELTAFx    INPUT FREQ     LEVEL\n"
+        "                      @Fin      @DELTAFx=0        dBc\n"
+        "\n"
+        "     -2       2       -45.000     +100.000      -65.000\n"
+        "     -1       2       +40.000     +150.000      -30.000\n"
+        "      1      -1        +0.000       +0.000       +0.000\n"
+        "      2      -2       -15.000     +100.000      -65.000\n";
+    EXPECT_NE(text.output.find(expected), std::string::npos) << text.output;
+    // The floor leaves out the two products at -65 dBc.
+    std::vector<std::string> floored = table;
+    floored.insert(floored.end(), {"--floor", "-60", "--format", "csv"});
+    EXPECT_EQ(runProgram(floored).output,
+              "n,m,offset,crossing,spur_freq,kind,level\n-1,2,40,150,170,other,-30\n1,-1,0,0,130,wanted,0\n");
+    // 5 dB more drive than the table's: the (2, M) products rise by 5 dB to -60, no longer below
+    // the floor; (1, -1) stays at 0.
+    std::vector<std::string> driven = floored;
+    driven.insert(driven.end(), {"--levels-at", "0", "--input-level", "5"});
+    EXPECT_EQ(runProgram(driven).output,
+              "n,m,offset,crossing,spur_freq,kind,level\n-2,2,-45,100,85,other,-60\n-1,2,40,150,170,other,-30\n"
+              "1,-1,0,0,130,wanted,0\n2,-2,-15,100,115,half_if,-60\n");
+    std::remove(levels.c_str());
+}
+
+TEST(Levels, TheFloorLeavesAChartWithFewerLetters) {
+    const std::string levels = levelFile();
+    const std::string keys = "1\n2\n100\n2\n4\n1\n50\n150\n50\n0\n\nx1\n6\n";
+    const auto legend = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> rows;
+        for (const Snapshot& s : runHeadless(keys, arguments).snapshots) {
+            if (s.mode != "graphics") continue;
+            for (int r = 1; r <= 24 && s.rows[r].size() >= 8 && s.rows[r][0] != ' '; ++r)
+                rows.push_back(s.rows[r].substr(0, 8));
+        }
+        return rows;
+    };
+    EXPECT_EQ(legend({}).size(), 9u);
+    // (-2, 2) and (2, -2) at -65 dBc lie below -60; (-3, 1) and (3, -1) have no level and stay.
+    EXPECT_EQ(
+        legend({"--levels", levels, "--floor", "-60"}),
+        (std::vector<std::string>{"A -3  +1", "B -2  +1", "C -1  +1", "D -1  +2", "E +1  -1", "F +2  -1", "G +3  -1"}));
+    std::remove(levels.c_str());
+}
+
+TEST(Levels, BadFilesAndOptionPairsStopBeforeAnyScreen) {
+    const std::string bad = temporaryPath("bad-levels.csv");
+    std::ofstream(bad) << "N\\M,0,1\n0,1,2\n1,2,x3\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--keys", "-", "--levels", bad},
+         "mixchart: " + bad + ":3:5: 'x3' is not a level from -300 to 300, empty or NA\n"},
+        {{"--keys", "-", "--levels", "/nonexistent/levels"},
+         "mixchart: /nonexistent/levels: No such file or directory\n"},
+        {{"--keys", "-", "--floor", "-50"}, "mixchart: --floor: only with --levels\nTry 'mixchart --help'\n"},
+        {{"--keys", "-", "--levels", bad, "--input-level", "3"},
+         "mixchart: --input-level: only with --levels-at\nTry 'mixchart --help'\n"},
+        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1", "--levels-at",
+          "0"},
+         "mixchart: --levels-at: only with --levels\nTry 'mixchart --help'\n"},
+        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1", "--levels", bad},
+         "mixchart: " + bad + ":3:5: 'x3' is not a level from -300 to 300, empty or NA\n"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const HeadlessRun run = runProgram(arguments, "6\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors, error);
+        EXPECT_EQ(run.output, "");  // no screen was shown
+    }
+    std::remove(bad.c_str());
+}
+
 TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
     for (const std::string file : {"/nonexistent/dir/chart.png", "/nonexistent/dir/chart.svg"}) {
         const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",

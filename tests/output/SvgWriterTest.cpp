@@ -163,5 +163,17 @@ TEST(SvgWriter, Structure) {
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
 
+TEST(SvgWriter, SpurLinesCarryTheirLevels) {
+    DrawingBuilder builder;
+    builder.setWindow(windowLeft, windowBottom, windowRight, windowTop);
+    builder.drawLine({.ax = 0, .ay = 50, .bx = 100, .by = 50, .n = 2, .m = -1, .level = -50.0f});
+    builder.drawLine({.ax = 0, .ay = 40, .bx = 100, .by = 40, .n = 3, .m = -1, .level = -120.0f});
+    builder.drawLine({.ax = 0, .ay = 30, .bx = 100, .by = 30, .n = 1, .m = -1});
+    const std::string svg = chartSvg(builder.finish());
+    EXPECT_NE(svg.find(R"(data-n="2" data-m="-1" data-level="-50" stroke-opacity="0.5")"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(R"(data-n="3" data-m="-1" data-level="-120" stroke-opacity="0.15")"), std::string::npos);
+    EXPECT_NE(svg.find(R"(data-n="1" data-m="-1" x1=)"), std::string::npos);  // no level, no opacity
+}
+
 }  // namespace
 }  // namespace mixchart

@@ -24,6 +24,10 @@ public:
     // Fx - F at the swept frequency F.
     double offsetAt(double f) const;
 
+    // The offset as slope * F + intercept, the two solved from the same relations.
+    double slope() const;
+    double intercept() const;
+
     // The divisor of the offset: N*loSign, N, inSign or loSign by the case, never 0.
     double offsetDivisor() const;
 

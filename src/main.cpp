@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::version: std::puts("mixchart " MIXCHART_VERSION); return 0;
     case CommandLine::Action::table: return runTableCommand(line.table, stdout, stderr);
     case CommandLine::Action::chart: return runChartCommand(line.chart, stdout, stderr);
+    case CommandLine::Action::bands: return runBandsCommand(line.bands, stdout, stderr);
     case CommandLine::Action::menus: break;
     }
     return runMenus(line.menus);

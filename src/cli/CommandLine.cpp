@@ -140,6 +140,12 @@ struct LevelArguments {
     }
 };
 
+float guardOf(const std::string& text) {
+    const float guard = numberOf("--guard", text);
+    if (!(guard >= 0)) throw UsageError{"--guard", "must be 0 or more, not " + text};
+    return guard;
+}
+
 bool endsWith(std::string_view text, std::string_view end) { return text.size() > end.size() && text.ends_with(end); }
 
 bool menusOnly(std::string_view argument) {
@@ -208,6 +214,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const std::string command = arguments.empty() ? "" : arguments.front();
         line.helpText = command == "table"   ? std::string(tableUsageText)
                         : command == "chart" ? std::string(chartUsageText)
+                        : command == "bands" ? std::string(bandsUsageText)
                                              : std::string(usageText);
         return {line, {}};
     }
@@ -256,6 +263,22 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     chart->add_option("--font", chartFont);
     chart->add_option("--products", chartProducts);
     chartLevels.addTo(*chart);
+    std::optional<std::string> chartGuard;
+    chart->add_option("--guard", chartGuard);
+
+    std::string bandsType, bandsFixed, bandsOrders, bandsSweep, bandsGuard, bandsFormat = "text",
+                                                                            bandsProducts = "difference";
+    CLI::App* bands = app.add_subcommand("bands");
+    bands->set_help_flag();
+    bands->add_option("--type", bandsType)->required();
+    bands->add_option("--fixed", bandsFixed)->required();
+    bands->add_option("--orders", bandsOrders)->required();
+    bands->add_option("--sweep", bandsSweep)->required();
+    bands->add_option("--guard", bandsGuard)->required();
+    bands->add_option("--format", bandsFormat);
+    bands->add_option("--products", bandsProducts);
+    LevelArguments bandsLevels;
+    bandsLevels.addTo(*bands);
     app.require_subcommand(0, 1);
 
     const std::pair<const char*, std::optional<std::string>*> menuOptions[] = {{"--printer", &printer},
@@ -275,7 +298,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         try {
             app.parse(reversed);
         } catch (const CLI::ParseError& error) {
-            command = table->parsed() ? "table" : chart->parsed() ? "chart" : "";
+            command = table->parsed() ? "table" : chart->parsed() ? "chart" : bands->parsed() ? "bands" : "";
             if (!command.empty()) rejectMenuOptions();  // named before what else is wrong
             throw reworded(error, command);
         }
@@ -284,7 +307,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.action = CommandLine::Action::version;
             return {line, {}};
         }
-        if (table->parsed() || chart->parsed()) rejectMenuOptions();
+        if (table->parsed() || chart->parsed() || bands->parsed()) rejectMenuOptions();
         for (const auto& [name, value] : menuOptions) requireValue(name, *value);
         if (table->parsed()) {
             line.action = CommandLine::Action::table;
@@ -301,6 +324,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (!(c.sweepMin < c.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + chartSweep};
             c.delta = numberOf("--delta", chartDelta);
             c.levels = chartLevels.options();
+            if (chartGuard) c.guard = guardOf(*chartGuard);
             if (chartFilter) c.filter = filterOf(*chartFilter);
             requireValue("--font", chartFont);
             c.fontPath = chartFont;
@@ -314,6 +338,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             } else {
                 throw UsageError{"--output", "or --format is required"};
             }
+        } else if (bands->parsed()) {
+            line.action = CommandLine::Action::bands;
+            BandsCommand& b = line.bands;
+            b.mixer = mixerOf(bandsType, bandsFixed, bandsOrders, bandsProducts);
+            std::tie(b.sweepMin, b.sweepMax) = rangeOf("--sweep", bandsSweep);
+            if (!(b.sweepMin < b.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + bandsSweep};
+            b.guard = guardOf(bandsGuard);
+            b.format = formatOf("--format", bandsFormat, true);
+            b.levels = bandsLevels.options();
         } else {
             line.menus.printerPath = printer.value_or("/dev/lp0");
             line.menus.saveChartPath = saveChart;

@@ -44,6 +44,16 @@ struct ChartCommand {
     std::optional<Format> format;       // csv or json
     std::optional<std::string> fontPath;
     std::optional<LevelOptions> levels;
+    std::optional<float> guard;  // with --format json: the spur-free bands too
+};
+
+struct BandsCommand {
+    MixerOptions mixer;
+    float sweepMin = 0;
+    float sweepMax = 0;
+    float guard = 0;
+    Format format = Format::text;
+    std::optional<LevelOptions> levels;
 };
 
 // The options of the menus.
@@ -58,11 +68,12 @@ struct MenuOptions {
 };
 
 struct CommandLine {
-    enum class Action { menus, table, chart, help, version };
+    enum class Action { menus, table, chart, bands, help, version };
     Action action = Action::menus;
     MenuOptions menus;
     TableCommand table;
     ChartCommand chart;
+    BandsCommand bands;
     std::string helpText;  // for Action::help: the program's or the command's
 };
 

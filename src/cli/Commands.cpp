@@ -146,8 +146,14 @@ int runChartCommand(const ChartCommand& command, std::FILE* out, std::FILE* err)
         const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));
         std::optional<ChartFilters> filters;
         if (command.filter) filters = ChartFilters{command.filter->center, command.filter->bandwidths};
-        return writeOut(out, *command.format == Format::json ? chartJson(mixer, chartAxesOf(state), filters, lines)
-                                                             : chartCsv(mixer, lines));
+        std::optional<GuardBands> bands;
+        if (command.guard) {
+            bands =
+                GuardBands{*command.guard, spurFreeBands(mixer, command.sweepMin, command.sweepMax, *command.guard)};
+        }
+        return writeOut(out, *command.format == Format::json
+                                 ? chartJson(mixer, chartAxesOf(state), filters, lines, bands)
+                                 : chartCsv(mixer, lines));
     }
     std::string reason;
     if (isSvgPath(*command.output)) {
@@ -167,6 +173,23 @@ int runChartCommand(const ChartCommand& command, std::FILE* out, std::FILE* err)
     replayDrawing(drawChart(state), graphics, raster, text, *font.font);
     if (!writePng(raster, *command.output, reason)) return notWritten(err, *command.output, reason);
     return exitStatus::normal;
+}
+
+int runBandsCommand(const BandsCommand& command, std::FILE* out, std::FILE* err) {
+    ProgramState state = stateOfMixer(command.mixer);
+    std::string error;
+    if (command.levels && !loadLevels(*command.levels, state, error)) {
+        std::fprintf(err, "mixchart: %s\n", error.c_str());
+        return exitStatus::usage;
+    }
+    const MixerDescription mixer = describeMixer(state);
+    const std::vector<Band> bands = spurFreeBands(mixer, command.sweepMin, command.sweepMax, command.guard);
+    switch (command.format) {
+    case Format::csv: return writeOut(out, bandsCsv(bands));
+    case Format::json: return writeOut(out, bandsJson(mixer, command.sweepMin, command.sweepMax, command.guard, bands));
+    case Format::text: break;
+    }
+    return writeOut(out, bandsText(bands));
 }
 
 }  // namespace mixchart

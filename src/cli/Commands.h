@@ -15,5 +15,6 @@ ProgramState stateOfMixer(const MixerOptions& mixer);
 // Each writes its result to `out` and returns the exit status; problems go to `err`.
 int runTableCommand(const TableCommand& command, std::FILE* out, std::FILE* err);
 int runChartCommand(const ChartCommand& command, std::FILE* out, std::FILE* err);
+int runBandsCommand(const BandsCommand& command, std::FILE* out, std::FILE* err);
 
 }  // namespace mixchart

@@ -10,7 +10,7 @@
 namespace mixchart {
 
 struct LevelOptions {
-    std::string path;                 // --levels FILE
+    std::string path;                                // --levels FILE
     std::optional<float> levelsAt = std::nullopt;    // --levels-at DBM
     std::optional<float> inputLevel = std::nullopt;  // --input-level DBM
     std::optional<float> floor = std::nullopt;       // --floor DBC

@@ -109,7 +109,10 @@ std::variant<LevelTable, LevelError> parseLevelTable(std::string_view text) {
             }
             const std::optional<double> level = decimalOf(cell);
             if (!level || !(*level >= -300 && *level <= 300)) {
-                return error(cells[m], "'" + std::string(cell) + "' is not a level from -300 to 300, empty or NA");
+                std::string problem = "'";
+                problem.append(cell);
+                problem += "' is not a level from -300 to 300, empty or NA";
+                return error(cells[m], std::move(problem));
             }
             row.emplace_back(static_cast<float>(*level));
         }

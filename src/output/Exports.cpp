@@ -72,6 +72,11 @@ public:
         appendNumber(out_, value);
         return *this;
     }
+    JsonText& number(double value) {
+        separate();
+        appendNumber(out_, value);
+        return *this;
+    }
     JsonText& integer(int value) {
         separate();
         out_ += std::to_string(value);
@@ -141,6 +146,18 @@ void csvLevel(std::string& out, const MixerDescription& mixer, const std::option
 
 std::string_view levelHeader(const MixerDescription& mixer) { return mixer.levels ? ",level\n" : "\n"; }
 
+void bandsJsonOf(JsonText& json, float guard, const std::vector<Band>& bands) {
+    json.key("guard").number(guard);
+    json.key("bands").open('[');
+    for (const Band& band : bands) {
+        json.open('{');
+        json.key("from").number(band.from);
+        json.key("to").number(band.to);
+        json.close('}');
+    }
+    json.close(']');
+}
+
 }  // namespace
 
 std::string lineLabel(std::size_t index) {
@@ -207,7 +224,7 @@ std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>
 }
 
 std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, const std::optional<ChartFilters>& filters,
-                      const std::vector<ChartLine>& lines) {
+                      const std::vector<ChartLine>& lines, const std::optional<GuardBands>& bands) {
     JsonText json;
     json.open('{');
     mixerJson(json, mixer);
@@ -235,7 +252,44 @@ std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, cons
         levelJson(json, mixer, line.level);
         json.close('}');
     }
-    json.close(']').close('}');
+    json.close(']');
+    if (bands) bandsJsonOf(json, bands->guard, bands->bands);
+    json.close('}');
+    return json.finish();
+}
+
+std::string bandsText(const std::vector<Band>& bands) {
+    std::string out;
+    for (const Band& band : bands) {
+        appendNumber(out, band.from);
+        out += ' ';
+        appendNumber(out, band.to);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string bandsCsv(const std::vector<Band>& bands) {
+    std::string out = "from,to,width\n";
+    for (const Band& band : bands) {
+        appendNumber(out, band.from);
+        out += ',';
+        appendNumber(out, band.to);
+        out += ',';
+        appendNumber(out, band.to - band.from);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string bandsJson(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard,
+                      const std::vector<Band>& bands) {
+    JsonText json;
+    json.open('{');
+    mixerJson(json, mixer);
+    json.key("sweep").open('[').number(sweepMin).number(sweepMax).close(']');
+    bandsJsonOf(json, guard, bands);
+    json.close('}');
     return json.finish();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Bands.h"
 #include "model/ChartLines.h"
 #include "model/Mixer.h"
 #include "model/SpurTable.h"
@@ -26,9 +27,24 @@ struct ChartFilters {
 // The header label,n,m,freq1,offset1,freq2,offset2,kind and a line per drawn line, in drawing
 // order; the label is the letter drawn (UTF-8 of its code page 437 glyph, empty past code 255).
 std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>& lines);
-// {"mixer":..,"sweep":[A,B],"delta":D,("filter":{"center":FC,"bw":[..]},)"lines":[{"label",..}]}
+// The spur-free bands of a chart's sweep for a guard.
+struct GuardBands {
+    float guard = 0;
+    std::vector<Band> bands;
+};
+
+// {"mixer":..,"sweep":[A,B],"delta":D,("filter":{"center":FC,"bw":[..]},)"lines":[{"label",..}]
+// (,"guard":G,"bands":[{"from":..,"to":..}])}
 std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, const std::optional<ChartFilters>& filters,
-                      const std::vector<ChartLine>& lines);
+                      const std::vector<ChartLine>& lines, const std::optional<GuardBands>& bands = std::nullopt);
+
+// The bands: a line "FROM TO" each; CSV with the header from,to,width; JSON
+// {"mixer":..,"sweep":[A,B],"guard":G,"bands":[{"from":..,"to":..}]}. Ends in the shortest form
+// that reads back to the same double.
+std::string bandsText(const std::vector<Band>& bands);
+std::string bandsCsv(const std::vector<Band>& bands);
+std::string bandsJson(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard,
+                      const std::vector<Band>& bands);
 
 // The letter of the n-th drawn line (from 0) as UTF-8; empty past code 255.
 std::string lineLabel(std::size_t index);

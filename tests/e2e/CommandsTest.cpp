@@ -272,6 +272,36 @@ TEST(Levels, BadFilesAndOptionPairsStopBeforeAnyScreen) {
     std::remove(bad.c_str());
 }
 
+TEST(BandsCommand, TextCsvJsonAndTheChartsGuard) {
+    // Type 1, LO 100, order 2: only (-1, 1) counts, its offset 200 - 2F within 10 from 95 to 105.
+    const std::vector<std::string> bands = {"bands", "--type",  "1",      "--fixed", "lo=100", "--orders",
+                                            "2:2.5", "--sweep", "50:150", "--guard", "10"};
+    EXPECT_EQ(runProgram(bands).output, "50 95\n105 150\n");
+    std::vector<std::string> csv = bands, json = bands;
+    csv.insert(csv.end(), {"--format", "csv"});
+    json.insert(json.end(), {"--format", "json"});
+    EXPECT_EQ(runProgram(csv).output, "from,to,width\n50,95,45\n105,150,45\n");
+    EXPECT_EQ(runProgram(json).output,
+              R"({"mixer":{"type":1,"fixed":"lo","freq":100,"orders":[2,2.5],"products":"difference"},)"
+              R"("sweep":[50,150],"guard":10,"bands":[{"from":50,"to":95},{"from":105,"to":150}]})"
+              "\n");
+    // No band: nothing, and status 0.
+    const HeadlessRun none = runProgram(
+        {"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:2.5", "--sweep", "90:110", "--guard", "50"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.output, "");
+    // The chart's JSON with a guard ends with the same bands.
+    const HeadlessRun chart = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:2.5", "--sweep",
+                                          "50:150", "--delta", "50", "--guard", "10", "--format", "json"});
+    EXPECT_NE(chart.output.find(R"(],"guard":10,"bands":[{"from":50,"to":95},{"from":105,"to":150}]})"),
+              std::string::npos)
+        << chart.output;
+    const HeadlessRun negative =
+        runProgram({"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:3", "--sweep", "1:2", "--guard", "-1"});
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_EQ(negative.errors, "mixchart: --guard: must be 0 or more, not -1\nTry 'mixchart --help'\n");
+}
+
 TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
     for (const std::string file : {"/nonexistent/dir/chart.png", "/nonexistent/dir/chart.svg"}) {
         const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",

@@ -1,0 +1,73 @@
+// The spur-free bands of the heaviest set-up, orders 2 to 20 with every product, on a wide
+// sweep, solved; and the ratio to a scan of the same set-up at 1,000,000 steps.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "BenchSupport.h"
+#include "model/Bands.h"
+#include "model/SpurLine.h"
+
+namespace mixchart::bench {
+namespace {
+
+constexpr float sweepMin = 0;
+constexpr float sweepMax = 2000;
+constexpr float guard = 5;
+constexpr int scanSteps = 1000000;
+
+MixerDescription heaviestMixer() {
+    ProgramState state = stateAfterKeys(heaviestChartKeys);
+    state.allProducts = true;
+    return describeMixer(state);
+}
+
+// The counting rule at each step: the time a scan of the set-up takes, once.
+double scanSeconds(const MixerDescription& mixer) {
+    std::vector<SpurLine> lines;
+    const SpurProduct wanted{static_cast<std::int16_t>(mixer.inSign), static_cast<std::int16_t>(mixer.loSign)};
+    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
+        if (product != wanted) lines.emplace_back(mixer, product);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    int free = 0;
+    const double step = (static_cast<double>(sweepMax) - sweepMin) / scanSteps;
+    for (int s = 0; s <= scanSteps; ++s) {
+        const double f = sweepMin + s * step;
+        bool counts = false;
+        for (const SpurLine& line : lines) {
+            const double offset = line.offsetAt(f);
+            if (f + offset > 0 && std::fabs(offset) <= guard) {
+                counts = true;
+                break;
+            }
+        }
+        free += counts ? 0 : 1;
+    }
+    benchmark::DoNotOptimize(free);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void HeaviestBands(benchmark::State& bench) {
+    const MixerDescription mixer = heaviestMixer();
+    std::size_t bands = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t iterations = 0;
+    for (auto _ : bench) {
+        const std::vector<Band> solved = spurFreeBands(mixer, sweepMin, sweepMax, guard);
+        bands = solved.size();
+        benchmark::DoNotOptimize(solved.data());
+        ++iterations;
+    }
+    const double solveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                static_cast<double>(iterations);
+    bench.counters["products"] =
+        static_cast<double>(spurProducts(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side).size());
+    bench.counters["bands"] = static_cast<double>(bands);
+    bench.counters["scan_ratio"] = scanSeconds(mixer) / solveSeconds;
+}
+BENCHMARK(HeaviestBands)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace mixchart::bench

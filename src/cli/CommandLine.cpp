@@ -146,6 +146,21 @@ float guardOf(const std::string& text) {
     return guard;
 }
 
+// The options of a command's mixer, as given: MIXER with its LEVELS.
+struct MixerArguments {
+    std::string type, fixed, orders, products = "difference";
+    LevelArguments levels;
+
+    void addTo(CLI::App& app) {
+        app.add_option("--type", type)->required();
+        app.add_option("--fixed", fixed)->required();
+        app.add_option("--orders", orders)->required();
+        app.add_option("--products", products);
+        levels.addTo(app);
+    }
+    MixerOptions options() const { return mixerOf(type, fixed, orders, products); }
+};
+
 bool endsWith(std::string_view text, std::string_view end) { return text.size() > end.size() && text.ends_with(end); }
 
 bool menusOnly(std::string_view argument) {
@@ -231,29 +246,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_option("--keys", keys);
     std::string products = "difference";
     app.add_option("--products", products);
-    LevelArguments menuLevels, tableLevels, chartLevels;
+    LevelArguments menuLevels;
     menuLevels.addTo(app);
 
-    std::string tableType, tableFixed, tableOrders, tableAt, tableDelta, tableFormat = "text",
-                                                                         tableProducts = "difference";
+    MixerArguments tableMixer, chartMixer, bandsMixer;
+    std::string tableAt, tableDelta, tableFormat = "text";
     CLI::App* table = app.add_subcommand("table");
     table->set_help_flag();
-    table->add_option("--type", tableType)->required();
-    table->add_option("--fixed", tableFixed)->required();
-    table->add_option("--orders", tableOrders)->required();
+    tableMixer.addTo(*table);
     table->add_option("--at", tableAt)->required();
     table->add_option("--delta", tableDelta)->required();
     table->add_option("--format", tableFormat);
-    table->add_option("--products", tableProducts);
-    tableLevels.addTo(*table);
 
-    std::string chartType, chartFixed, chartOrders, chartSweep, chartDelta, chartProducts = "difference";
-    std::optional<std::string> chartFilter, chartOutput, chartFormat, chartFont;
+    std::string chartSweep, chartDelta;
+    std::optional<std::string> chartFilter, chartOutput, chartFormat, chartFont, chartGuard;
     CLI::App* chart = app.add_subcommand("chart");
     chart->set_help_flag();
-    chart->add_option("--type", chartType)->required();
-    chart->add_option("--fixed", chartFixed)->required();
-    chart->add_option("--orders", chartOrders)->required();
+    chartMixer.addTo(*chart);
     chart->add_option("--sweep", chartSweep)->required();
     chart->add_option("--delta", chartDelta)->required();
     chart->add_option("--filter", chartFilter);
@@ -261,24 +270,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CLI::Option* format = chart->add_option("--format", chartFormat);
     output->excludes(format);
     chart->add_option("--font", chartFont);
-    chart->add_option("--products", chartProducts);
-    chartLevels.addTo(*chart);
-    std::optional<std::string> chartGuard;
     chart->add_option("--guard", chartGuard);
 
-    std::string bandsType, bandsFixed, bandsOrders, bandsSweep, bandsGuard, bandsFormat = "text",
-                                                                            bandsProducts = "difference";
+    std::string bandsSweep, bandsGuard, bandsFormat = "text";
     CLI::App* bands = app.add_subcommand("bands");
     bands->set_help_flag();
-    bands->add_option("--type", bandsType)->required();
-    bands->add_option("--fixed", bandsFixed)->required();
-    bands->add_option("--orders", bandsOrders)->required();
+    bandsMixer.addTo(*bands);
     bands->add_option("--sweep", bandsSweep)->required();
     bands->add_option("--guard", bandsGuard)->required();
     bands->add_option("--format", bandsFormat);
-    bands->add_option("--products", bandsProducts);
-    LevelArguments bandsLevels;
-    bandsLevels.addTo(*bands);
     app.require_subcommand(0, 1);
 
     const std::pair<const char*, std::optional<std::string>*> menuOptions[] = {{"--printer", &printer},
@@ -311,19 +311,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         for (const auto& [name, value] : menuOptions) requireValue(name, *value);
         if (table->parsed()) {
             line.action = CommandLine::Action::table;
-            line.table.mixer = mixerOf(tableType, tableFixed, tableOrders, tableProducts);
+            line.table.mixer = tableMixer.options();
             line.table.at = numberOf("--at", tableAt);
             line.table.delta = numberOf("--delta", tableDelta);
             line.table.format = formatOf("--format", tableFormat, true);
-            line.table.levels = tableLevels.options();
+            line.table.levels = tableMixer.levels.options();
         } else if (chart->parsed()) {
             line.action = CommandLine::Action::chart;
             ChartCommand& c = line.chart;
-            c.mixer = mixerOf(chartType, chartFixed, chartOrders, chartProducts);
+            c.mixer = chartMixer.options();
             std::tie(c.sweepMin, c.sweepMax) = rangeOf("--sweep", chartSweep);
             if (!(c.sweepMin < c.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + chartSweep};
             c.delta = numberOf("--delta", chartDelta);
-            c.levels = chartLevels.options();
+            c.levels = chartMixer.levels.options();
             if (chartGuard) c.guard = guardOf(*chartGuard);
             if (chartFilter) c.filter = filterOf(*chartFilter);
             requireValue("--font", chartFont);
@@ -341,12 +341,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (bands->parsed()) {
             line.action = CommandLine::Action::bands;
             BandsCommand& b = line.bands;
-            b.mixer = mixerOf(bandsType, bandsFixed, bandsOrders, bandsProducts);
+            b.mixer = bandsMixer.options();
             std::tie(b.sweepMin, b.sweepMax) = rangeOf("--sweep", bandsSweep);
             if (!(b.sweepMin < b.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + bandsSweep};
             b.guard = guardOf(bandsGuard);
             b.format = formatOf("--format", bandsFormat, true);
-            b.levels = bandsLevels.options();
+            b.levels = bandsMixer.levels.options();
         } else {
             line.menus.printerPath = printer.value_or("/dev/lp0");
             line.menus.saveChartPath = saveChart;

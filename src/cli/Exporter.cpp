@@ -25,7 +25,7 @@ void Exporter::tableFinished(const Display& display) {
     const MixerDescription mixer = describeMixer(state_);
     const std::vector<SpurTableRow> rows = spurTableRows(mixer, state_.analysisFreq, state_.deltaLimit);
     write(tableCsv(mixer, rows), tableJson(mixer, state_.analysisFreq, state_.deltaLimit, rows));
-    inner_.tableFinished(display);
+    ForwardingDevice::tableFinished(display);
 }
 
 void Exporter::chartFinished(const DrawingList& drawing, const Display& display) {
@@ -36,11 +36,11 @@ void Exporter::chartFinished(const DrawingList& drawing, const Display& display)
     if (state_.filterCount == 1) filters = ChartFilters{state_.filterCenter, {state_.filterBw1}};
     if (state_.filterCount == 2) filters = ChartFilters{state_.filterCenter, {state_.filterBw1, state_.filterBw2}};
     write(chartCsv(mixer, lines), chartJson(mixer, axes, filters, lines));
-    inner_.chartFinished(drawing, display);
+    ForwardingDevice::chartFinished(drawing, display);
 }
 
 void Exporter::programEnds(int status, const Display& display) {
-    inner_.programEnds(status, display);
+    ForwardingDevice::programEnds(status, display);
     for (const std::string& error : errors_) std::fprintf(stderr, "mixchart: cannot write %s\n", error.c_str());
 }
 

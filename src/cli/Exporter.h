@@ -11,18 +11,13 @@
 
 namespace mixchart {
 
-class Exporter final : public Device {
+class Exporter final : public ForwardingDevice {
 public:
     Exporter(Device& inner, const ProgramState& state, std::string path)
-        : inner_(inner), state_(state), path_(std::move(path)) {}
+        : ForwardingDevice(inner), state_(state), path_(std::move(path)) {}
 
-    void waitBegins(WaitKind kind, const Display& display) override { inner_.waitBegins(kind, display); }
     void tableFinished(const Display& display) override;
     void chartFinished(const DrawingList& drawing, const Display& display) override;
-    Key readKey(const Display& display) override { return inner_.readKey(display); }
-    void beep() override { inner_.beep(); }
-    void pause(int milliseconds) override { inner_.pause(milliseconds); }
-    void discardTypeahead() override { inner_.discardTypeahead(); }
     // Exports that could not be written are reported on standard error once the display is back.
     void programEnds(int status, const Display& display) override;
 
@@ -31,7 +26,6 @@ public:
 private:
     void write(const std::string& csv, const std::string& json);
 
-    Device& inner_;
     const ProgramState& state_;
     std::string path_;
     int written_ = 0;

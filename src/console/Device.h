@@ -54,4 +54,25 @@ public:
     virtual void programEnds(int status, const Display& display) = 0;
 };
 
+// A back end wrapped around another, which it tells everything: the base of the savers and
+// exporters, which override the events they act on and then pass them on.
+class ForwardingDevice : public Device {
+public:
+    explicit ForwardingDevice(Device& inner) : inner_(inner) {}
+
+    void waitBegins(WaitKind kind, const Display& display) override { inner_.waitBegins(kind, display); }
+    void tableFinished(const Display& display) override { inner_.tableFinished(display); }
+    void chartFinished(const DrawingList& drawing, const Display& display) override {
+        inner_.chartFinished(drawing, display);
+    }
+    Key readKey(const Display& display) override { return inner_.readKey(display); }
+    void beep() override { inner_.beep(); }
+    void pause(int milliseconds) override { inner_.pause(milliseconds); }
+    void discardTypeahead() override { inner_.discardTypeahead(); }
+    void programEnds(int status, const Display& display) override { inner_.programEnds(status, display); }
+
+private:
+    Device& inner_;
+};
+
 }  // namespace mixchart

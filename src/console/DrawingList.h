@@ -56,6 +56,14 @@ struct ScrollStep {};
 
 using DrawingStep = std::variant<WindowStep, LineStep, BoxStep, TextStep, ScrollStep>;
 
+// A visitor of the steps made of one lambda for each kind: std::visit(Overloaded{...}, step).
+template <typename... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
 struct DrawingList {
     std::vector<DrawingStep> steps;
     // Where the text cursor stands when the drawing is done.

@@ -46,6 +46,17 @@ SpurSide spurSideOf(FixedCase fixedCase) {
     return fixedCase == FixedCase::fixedLoUp || fixedCase == FixedCase::fixedInput ? SpurSide::output : SpurSide::input;
 }
 
+float fixedFrequencyOf(const MixerDescription& mixer) {
+    switch (mixer.fixedCase) {
+    case FixedCase::fixedOutput: return mixer.outFreq;
+    case FixedCase::fixedLoDown:
+    case FixedCase::fixedLoUp: return mixer.loFreq;
+    case FixedCase::fixedInput: return mixer.inFreq;
+    case FixedCase::none: break;
+    }
+    return 0;
+}
+
 float meanOf(float a, float b) { return static_cast<float>((static_cast<double>(a) + b) / 2); }
 
 OtherPortFrequencies otherPortFrequencies(FixedCase fixedCase, float conversionType, float outFreq, float loFreq,

@@ -75,6 +75,9 @@ MixerDescription describeMixer(const Answers& answers) {
                                     : std::nullopt};
 }
 
+// The frequency that the mixer's fixed case holds fixed: outFreq, loFreq or inFreq (0 for none).
+float fixedFrequencyOf(const MixerDescription& mixer);
+
 // The frequency of the port that is neither fixed nor swept, at the two ends of the swept axis,
 // and the mean of the two. The case is the one the text code names; without one the two ends
 // are not known.

@@ -2,21 +2,6 @@
 
 namespace mixchart {
 
-namespace {
-
-double fixedFrequencyOf(const MixerDescription& mixer) {
-    switch (mixer.fixedCase) {
-    case FixedCase::fixedOutput: return mixer.outFreq;
-    case FixedCase::fixedLoDown:
-    case FixedCase::fixedLoUp: return mixer.loFreq;
-    case FixedCase::fixedInput: return mixer.inFreq;
-    case FixedCase::none: break;
-    }
-    return 0;
-}
-
-}  // namespace
-
 SpurLine::SpurLine(const MixerDescription& mixer, SpurProduct product)
     : case_(mixer.fixedCase),
       n_(product.n),

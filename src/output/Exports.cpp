@@ -24,17 +24,6 @@ std::string_view fixedName(FixedCase fixedCase) {
     return "";
 }
 
-float fixedFrequency(const MixerDescription& mixer) {
-    switch (mixer.fixedCase) {
-    case FixedCase::fixedOutput: return mixer.outFreq;
-    case FixedCase::fixedLoDown:
-    case FixedCase::fixedLoUp: return mixer.loFreq;
-    case FixedCase::fixedInput: return mixer.inFreq;
-    case FixedCase::none: break;
-    }
-    return 0;
-}
-
 // A JSON string: quotes, backslashes and control characters escaped.
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
@@ -126,7 +115,7 @@ void mixerJson(JsonText& json, const MixerDescription& mixer) {
     json.key("mixer").open('{');
     json.key("type").integer(static_cast<int>(mixer.conversionType));
     json.key("fixed").string(fixedName(mixer.fixedCase));
-    json.key("freq").number(fixedFrequency(mixer));
+    json.key("freq").number(fixedFrequencyOf(mixer));
     json.key("orders").open('[').number(mixer.minOrder).number(mixer.maxOrder).close(']');
     json.key("products").string(mixer.products == ProductSet::all ? "all" : "difference");
     json.close('}');

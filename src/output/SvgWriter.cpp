@@ -175,13 +175,6 @@ void appendText(std::string& out, const TextStep& text) {
     out += "</text>\n";
 }
 
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 }  // namespace
 
 std::string chartSvg(const DrawingList& drawing) {

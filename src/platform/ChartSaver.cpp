@@ -23,11 +23,11 @@ void ChartSaver::chartFinished(const DrawingList& drawing, const Display& displa
     const bool saved =
         isSvgPath(path) ? writeTextFile(path, chartSvg(drawing), error) : writePng(display.raster, path, error);
     if (!saved) errors_.push_back(path + ": " + error);
-    inner_.chartFinished(drawing, display);
+    ForwardingDevice::chartFinished(drawing, display);
 }
 
 void ChartSaver::programEnds(int status, const Display& display) {
-    inner_.programEnds(status, display);
+    ForwardingDevice::programEnds(status, display);
     for (const std::string& error : errors_) std::fprintf(stderr, "mixchart: cannot write %s\n", error.c_str());
 }
 

@@ -12,16 +12,11 @@ namespace mixchart {
 // The file of the n-th saved chart: the path itself, then "-2", "-3", ... before the extension.
 std::string numberedChartPath(const std::string& path, int number);
 
-class ChartSaver final : public Device {
+class ChartSaver final : public ForwardingDevice {
 public:
-    ChartSaver(Device& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
+    ChartSaver(Device& inner, std::string path) : ForwardingDevice(inner), path_(std::move(path)) {}
 
-    void waitBegins(WaitKind kind, const Display& display) override { inner_.waitBegins(kind, display); }
     void chartFinished(const DrawingList& drawing, const Display& display) override;
-    Key readKey(const Display& display) override { return inner_.readKey(display); }
-    void beep() override { inner_.beep(); }
-    void pause(int milliseconds) override { inner_.pause(milliseconds); }
-    void discardTypeahead() override { inner_.discardTypeahead(); }
     // Charts that could not be written are reported on standard error once the display is back.
     void programEnds(int status, const Display& display) override;
 
@@ -29,7 +24,6 @@ public:
     bool failed() const { return !errors_.empty(); }
 
 private:
-    Device& inner_;
     std::string path_;
     int saved_ = 0;
     std::vector<std::string> errors_;

@@ -239,6 +239,15 @@ TEST(Levels, TheFloorLeavesAChartWithFewerLetters) {
         return rows;
     };
     EXPECT_EQ(legend({}).size(), 9u);
+    // The menus' export of the same chart carries the levels, as the command's does.
+    const std::string exported = temporaryPath("levels-export.csv");
+    runHeadless(keys, {"--levels", levels, "--floor", "-60", "--export", exported});
+    EXPECT_EQ(readFile(exported),
+              runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "50:150",
+                          "--delta", "50", "--levels", levels, "--floor", "-60", "--format", "csv"})
+                  .output);
+    EXPECT_NE(readFile(exported).find(",kind,level\n"), std::string::npos);
+    fs::remove(exported);
     // (-2, 2) and (2, -2) at -65 dBc lie below -60; (-3, 1) and (3, -1) have no level and stay.
     EXPECT_EQ(
         legend({"--levels", levels, "--floor", "-60"}),

@@ -65,7 +65,8 @@ void HeaviestBands(benchmark::State& bench) {
     bench.counters["products"] =
         static_cast<double>(spurProducts(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side).size());
     bench.counters["bands"] = static_cast<double>(bands);
-    bench.counters["scan_ratio"] = scanSeconds(mixer) / solveSeconds;
+    static const double scan = scanSeconds(mixer);  // once: it takes about two seconds
+    bench.counters["scan_ratio"] = scan / solveSeconds;
 }
 BENCHMARK(HeaviestBands)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 

@@ -1,8 +1,8 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -307,7 +307,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.action = CommandLine::Action::version;
             return {line, {}};
         }
-        if (table->parsed() || chart->parsed() || bands->parsed()) rejectMenuOptions();
+        if (table->parsed() || chart->parsed() || bands->parsed()) {
+            rejectMenuOptions();
+            // The mixer's options before the command's name would be the menus'.
+            const std::string given = table->parsed() ? "table" : chart->parsed() ? "chart" : "bands";
+            if (products != "difference") throw UsageError{"--products", "give it after '" + given + "'"};
+            if (menuLevels.path || menuLevels.levelsAt || menuLevels.inputLevel || menuLevels.floor) {
+                throw UsageError{"--levels", "give the level options after '" + given + "'"};
+            }
+        }
         for (const auto& [name, value] : menuOptions) requireValue(name, *value);
         if (table->parsed()) {
             line.action = CommandLine::Action::table;

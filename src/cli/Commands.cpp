@@ -59,6 +59,15 @@ int notWritten(std::FILE* err, const std::string& path, const std::string& reaso
     return exitStatus::notWritten;
 }
 
+// The command's level file, if any, read into the state; false, with the reason on `err`, when
+// it cannot be.
+bool levelsLoaded(const std::optional<LevelOptions>& levels, ProgramState& state, std::FILE* err) {
+    std::string error;
+    if (!levels || loadLevels(*levels, state, error)) return true;
+    std::fprintf(err, "mixchart: %s\n", error.c_str());
+    return false;
+}
+
 // The state that the chart's dialog would leave for these answers.
 ProgramState stateOfChart(const ChartCommand& command) {
     ProgramState state = stateOfMixer(command.mixer);
@@ -109,11 +118,7 @@ ProgramState stateOfMixer(const MixerOptions& mixer) {
 
 int runTableCommand(const TableCommand& command, std::FILE* out, std::FILE* err) {
     ProgramState state = stateOfMixer(command.mixer);
-    std::string error;
-    if (command.levels && !loadLevels(*command.levels, state, error)) {
-        std::fprintf(err, "mixchart: %s\n", error.c_str());
-        return exitStatus::usage;
-    }
+    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
     state.analysisFreq = command.at;
     state.deltaLimit = command.delta;
     state.outputChoice = 2;
@@ -136,11 +141,7 @@ int runTableCommand(const TableCommand& command, std::FILE* out, std::FILE* err)
 
 int runChartCommand(const ChartCommand& command, std::FILE* out, std::FILE* err) {
     ProgramState state = stateOfChart(command);
-    std::string error;
-    if (command.levels && !loadLevels(*command.levels, state, error)) {
-        std::fprintf(err, "mixchart: %s\n", error.c_str());
-        return exitStatus::usage;
-    }
+    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
     const MixerDescription mixer = describeMixer(state);
     if (command.format) {
         const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));
@@ -177,11 +178,7 @@ int runChartCommand(const ChartCommand& command, std::FILE* out, std::FILE* err)
 
 int runBandsCommand(const BandsCommand& command, std::FILE* out, std::FILE* err) {
     ProgramState state = stateOfMixer(command.mixer);
-    std::string error;
-    if (command.levels && !loadLevels(*command.levels, state, error)) {
-        std::fprintf(err, "mixchart: %s\n", error.c_str());
-        return exitStatus::usage;
-    }
+    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
     const MixerDescription mixer = describeMixer(state);
     const std::vector<Band> bands = spurFreeBands(mixer, command.sweepMin, command.sweepMax, command.guard);
     switch (command.format) {

@@ -76,7 +76,10 @@ TEST(ChartExports, LinesWithTheirEndsAndLetters) {
     const std::vector<ChartLine> lines = chartLines(mixer, axes);
     const std::string csv = chartCsv(mixer, lines);
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "label,n,m,freq1,offset1,freq2,offset2,kind\n");
-    EXPECT_NE(csv.find("\n" + lineLabel(lines.size() - 1) + ",2,-1,50,-25,100,-50,other\n"), std::string::npos) << csv;
+    std::string lastLine = "\n";
+    lastLine += lineLabel(lines.size() - 1);
+    lastLine += ",2,-1,50,-25,100,-50,other\n";
+    EXPECT_NE(csv.find(lastLine), std::string::npos) << csv;
     EXPECT_NE(csv.find(",1,-1,50,0,150,0,wanted\n"), std::string::npos) << csv;
 
     const std::string plain = chartJson(mixer, axes, std::nullopt, lines);

@@ -334,8 +334,12 @@ TEST(Printer, PipeWhoseReaderGoesAwayIsADeviceFault) {
     fcntl(fd, F_SETFL, 0);
     fcntl(fd, F_SETPIPE_SZ, 4096);
     std::thread reader([fd] {
+        // A program that never writes (one that fails at start-up) must not keep the test waiting.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         char buffer[100];
-        while (read(fd, buffer, sizeof buffer) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (read(fd, buffer, sizeof buffer) == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         close(fd);
     });
     const HeadlessRun run = runHeadless("1\n2\n100\n2\n20\n2\n130\n1E30\n2\nx", {"--printer", fifo});

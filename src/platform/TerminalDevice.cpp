@@ -131,16 +131,28 @@ Key TerminalDevice::readKey(const Display& display) {
         wint_t input = 0;
         const int result = wget_wch(stdscr, &input);
         if (result == ERR) continue;  // the poll timed out, or a signal interrupted it
+        std::optional<Key> key;
         if (result != KEY_CODE_YES) {
-            if (const std::optional<Key> key = decoder_.character(static_cast<char32_t>(input))) return *key;
-            continue;  // the LF of a CR LF
+            key = decoder_.character(static_cast<char32_t>(input));  // nothing for the LF of a CR LF
+        } else if (input != KEY_RESIZE) {
+            key = decoder_.functionKey(functionKeyOf(input));
+        } else {
+            // The terminal's contents after a resize are not known: repaint all of it.
+            clearok(curscr, TRUE);
+            show(display);
         }
-        if (input != KEY_RESIZE) return decoder_.functionKey(functionKeyOf(input));
-        // The terminal's contents after a resize are not known: repaint all of it.
-        clearok(curscr, TRUE);
-        show(display);
+        if (!key) continue;
+        // While the screen cannot be shown, keys would be acted on blind: they are refused, but
+        // Ctrl+C, which still breaks off.
+        if (tooSmall() && key->kind != Key::Kind::interrupt) {
+            ::beep();
+            continue;
+        }
+        return *key;
     }
 }
+
+bool TerminalDevice::tooSmall() const { return LINES < screenRows || COLS < screenColumns; }
 
 void TerminalDevice::beep() {
     if (active_) ::beep();
@@ -183,7 +195,7 @@ void TerminalDevice::show(const Display& display) {
     if (!active_) return;
     // Everything is drawn into the window afresh; the refresh sends only the differences.
     werase(stdscr);
-    if (LINES < screenRows || COLS < screenColumns) {
+    if (tooSmall()) {
         const std::string request = "Please enlarge the terminal to at least 80x25 (now " + std::to_string(COLS) + "x" +
                                     std::to_string(LINES) + ")";
         mvwaddstr(stdscr, 0, 0, request.c_str());  // wraps onto the next row if narrower

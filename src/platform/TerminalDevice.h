@@ -37,6 +37,9 @@ private:
     // That glyph as the terminal can show it in one column: itself, or an ASCII stand-in.
     wchar_t shownChar(char32_t glyph) const;
 
+    // The terminal is smaller than 80x25: the request to enlarge it is shown instead.
+    bool tooSmall() const;
+
     void restoreTerminal();
     void endIfSignalled();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ways out of the program on a real terminal (tmux panes): signals and Ctrl+C during an entry and
-# during the chart's key wait, a printer fault, and a terminal shrunk and grown back. After each,
+# during the chart's key wait, a printer fault, a terminal shrunk and grown back, and keys typed
+# while it is too small, which are refused but Ctrl+C. After each,
 # the terminal must be as it was (line mode and echo, cursor visible, alternate screen left) and
 # the status the documented one.
 set -euo pipefail
@@ -81,5 +82,26 @@ sleep 0.2
 [[ $(tm capture-pane -p -t t) == "$before" ]] || fail "screen not intact after growing back"
 answer 6
 expect_end 0
+
+start "keys while too small are refused"
+tm send-keys -t t 1 2
+wait_for "RETURN12"
+tm resize-window -t t -x 60 -y 20
+wait_for "Please enlarge the terminal to at least 80x25"
+tm send-keys -t t 3 Enter BSpace
+sleep 0.3
+tm resize-window -t t -x 90 -y 30
+wait_for "MIXCHART PROGRAM"
+sleep 0.2
+# Neither the 3, nor Enter, nor Backspace reached the entry typed before shrinking.
+tm capture-pane -p -t t | grep -qx "TYPE YOUR SELECTION AND PRESS RETURN12" || fail "the entry changed while too small"
+tm send-keys -t t BSpace BSpace 6 Enter
+expect_end 0
+
+start "Ctrl+C while too small still breaks off"
+tm resize-window -t t -x 60 -y 20
+wait_for "Please enlarge the terminal to at least 80x25"
+tm send-keys -t t C-c
+expect_end 130
 
 echo "terminal faults passed"

@@ -3,6 +3,7 @@
 // the raster and the text screen. A back end or writer is given the list; tests read it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,6 +77,16 @@ struct DrawingList {
 // where the drawing left it.
 void replayDrawing(const DrawingList& list, GraphicsScreen& graphics, Raster& raster, TextScreen& text,
                    const Font8x14& font);
+
+// What was drawn in a cell of the graphics screen, in the order that decides when several were:
+// nothing, the frame or grid, a filter outline, a spur line, printed text (a character other than
+// a space, which stands over the pixels).
+enum class CellKind : std::uint8_t { empty, grid, filterOutline, spurLine, text };
+
+using CellKinds = std::array<CellKind, screenRows * screenColumns>;
+
+// The kind of each cell, row by row, for the pixels and text the drawing leaves on the screen.
+CellKinds cellKindsOf(const DrawingList& drawing);
 
 // Records a drawing: text through the print statements' layout on a screen of its own, so that it
 // is placed exactly as the console places it, and lines and boxes as they come.

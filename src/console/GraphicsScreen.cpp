@@ -168,21 +168,21 @@ double GraphicsScreen::exactRow(float y) const {
     return windowInForce_ ? (yMax_ - static_cast<double>(y)) * sy_ : static_cast<double>(y);
 }
 
-void GraphicsScreen::drawLine(float ax, float ay, float bx, float by, std::uint16_t linePattern) {
+void GraphicsScreen::drawLine(float ax, float ay, float bx, float by, std::uint16_t linePattern, std::uint8_t colour) {
     std::uint16_t pattern = linePattern;
-    drawSegment(exactColumn(ax), exactRow(ay), exactColumn(bx), exactRow(by), pattern);
+    drawSegment(exactColumn(ax), exactRow(ay), exactColumn(bx), exactRow(by), pattern, colour);
 }
 
-void GraphicsScreen::drawBox(float ax, float ay, float bx, float by, std::uint16_t linePattern) {
+void GraphicsScreen::drawBox(float ax, float ay, float bx, float by, std::uint16_t linePattern, std::uint8_t colour) {
     const double left = exactColumn(ax);
     const double right = exactColumn(bx);
     const double rowA = exactRow(ay);
     const double rowB = exactRow(by);
     std::uint16_t pattern = linePattern;
-    drawSegment(left, rowB, right, rowB, pattern);
-    drawSegment(left, rowA, right, rowA, pattern);
-    drawSegment(right, rowA, right, rowB, pattern);
-    drawSegment(left, rowA, left, rowB, pattern);
+    drawSegment(left, rowB, right, rowB, pattern, colour);
+    drawSegment(left, rowA, right, rowA, pattern, colour);
+    drawSegment(right, rowA, right, rowB, pattern, colour);
+    drawSegment(left, rowA, left, rowB, pattern, colour);
 }
 
 std::optional<GraphicsScreen::PixelSegment> GraphicsScreen::clipped(double ax, double ay, double bx, double by) {
@@ -219,7 +219,8 @@ std::array<std::optional<GraphicsScreen::PixelSegment>, 4> GraphicsScreen::boxSi
             clipped(left, rowA, left, rowB)};
 }
 
-void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern) {
+void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern,
+                                 std::uint8_t colour) {
     const std::optional<PixelSegment> segment = clipped(ax, ay, bx, by);
     if (!segment) return;
 
@@ -246,7 +247,7 @@ void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std
         // fall below 0. A solid pattern stays solid however far it is rotated.
         for (int left = major + 1; left > 0;) {
             const int run = minor == 0 ? left : std::min(left, error / minor + 1);
-            std::fill_n(pixels + (stepX > 0 ? at : at - (run - 1)), run, foregroundColour);
+            std::fill_n(pixels + (stepX > 0 ? at : at - (run - 1)), run, colour);
             left -= run;
             at += run * stepX + minorStep;
             error += major - run * minor;
@@ -256,7 +257,7 @@ void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std
     std::uint16_t bits = pattern;
     for (int step = 0;; ++step) {
         bits = std::rotl(bits, 1);
-        if ((bits & 1u) != 0) pixels[at] = foregroundColour;
+        if ((bits & 1u) != 0) pixels[at] = colour;
         if (step == major) break;
         at += majorStep;
         error -= minor;

@@ -42,11 +42,13 @@ public:
     // The line from A to B, both ends included, drawn from the end with the smaller pixel column
     // (from A when the columns are equal). Before each pixel the pattern is rotated left by one;
     // the bit leaving at the top (bit 15 first) decides whether the pixel becomes colour 15.
-    void drawLine(float ax, float ay, float bx, float by, std::uint16_t linePattern = solidLine);
+    void drawLine(float ax, float ay, float bx, float by, std::uint16_t linePattern = solidLine,
+                  std::uint8_t colour = foregroundColour);
 
     // The outline of the rectangle with opposite corners A and B: the sides (A.x, B.y)-(B.x, B.y),
     // (A.x, A.y)-(B.x, A.y), (B.x, A.y)-(B.x, B.y), (A.x, A.y)-(A.x, B.y), the pattern running on.
-    void drawBox(float ax, float ay, float bx, float by, std::uint16_t linePattern = solidLine);
+    void drawBox(float ax, float ay, float bx, float by, std::uint16_t linePattern = solidLine,
+                 std::uint8_t colour = foregroundColour);
 
     // The pixels a line from A to B would draw between: its first and last pixel after clipping, in
     // drawing order; nothing when no pixel of it is on the raster.
@@ -70,7 +72,7 @@ public:
 private:
     static std::optional<PixelSegment> clipped(double ax, double ay, double bx, double by);
     // Both ends unrounded pixel positions; the pattern state carries over to the next call.
-    void drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern);
+    void drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern, std::uint8_t colour);
 
     Raster& raster_;
     bool windowInForce_ = false;

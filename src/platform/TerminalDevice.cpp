@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -117,6 +118,19 @@ TerminalDevice::TerminalDevice() {
     if (key_defined("\033OM") == 0) define_key("\033OM", KEY_ENTER);
     set_escdelay(escapeDelayMilliseconds);  // a lone Escape is delivered promptly
     wtimeout(stdscr, keyPollMilliseconds);
+
+    // Colour where the terminal has it and the user has not asked for none (NO_COLOR set and not
+    // empty): the chart's cells by what was drawn in them.
+    const char* noColour = std::getenv("NO_COLOR");
+    colour_ = has_colors() && !(noColour != nullptr && *noColour != '\0');
+    if (colour_ && start_color() == OK) {
+        use_default_colors();
+        init_pair(gridPair, COLOR_BLUE, -1);
+        init_pair(filterPair, COLOR_YELLOW, -1);
+        init_pair(spurPair, COLOR_WHITE, -1);
+    } else {
+        colour_ = false;
+    }
 }
 
 TerminalDevice::~TerminalDevice() { restoreTerminal(); }
@@ -178,8 +192,7 @@ void TerminalDevice::programEnds(int /*status*/, const Display& display) {
     for (int row = 1; row <= screenRows; ++row) {
         std::string& text = rows[row - 1];
         for (int column = 1; column <= screenColumns; ++column) {
-            appendUtf8(text,
-                       static_cast<char32_t>(shownChar(displayGlyph(display, row, column, GraphicsCells::braille))));
+            appendUtf8(text, static_cast<char32_t>(shownCell(display, row, column, cellKind(display, row, column))));
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
         if (!text.empty()) shownRows = row;
@@ -201,11 +214,14 @@ void TerminalDevice::show(const Display& display) {
         mvwaddstr(stdscr, 0, 0, request.c_str());  // wraps onto the next row if narrower
         curs_set(0);
     } else {
+        if (display.mode == ScreenMode::text) chartCells_.reset();  // the chart is gone
         for (int row = 1; row <= screenRows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
-                const wchar_t text[] = {shownChar(displayGlyph(display, row, column, GraphicsCells::braille)), L'\0'};
+                const std::optional<CellKind> kind = cellKind(display, row, column);
+                const wchar_t text[] = {shownCell(display, row, column, kind), L'\0'};
                 cchar_t cell;
-                setcchar(&cell, text, A_NORMAL, 0, nullptr);
+                const CellLook look = lookOf(kind);
+                setcchar(&cell, text, look.attributes, look.pair, nullptr);
                 // The bottom-right cell reports an error (no room to advance) but is written.
                 mvwadd_wch(stdscr, row - 1, column - 1, &cell);
             }
@@ -221,6 +237,41 @@ void TerminalDevice::show(const Display& display) {
         }
     }
     wrefresh(stdscr);
+}
+
+void TerminalDevice::chartFinished(const DrawingList& drawing, const Display&) { chartCells_ = cellKindsOf(drawing); }
+
+std::optional<CellKind> TerminalDevice::cellKind(const Display& display, int row, int column) const {
+    if (display.mode != ScreenMode::graphics || !chartCells_) return std::nullopt;
+    return (*chartCells_)[static_cast<std::size_t>(row - 1) * screenColumns + (column - 1)];
+}
+
+// A chart cell without a UTF-8 locale shows what was drawn in it: nothing, the frame or grid, a
+// filter outline, a spur line; every other cell its glyph.
+wchar_t TerminalDevice::shownCell(const Display& display, int row, int column, std::optional<CellKind> kind) const {
+    if (!utf8_ && kind && *kind != CellKind::text) {
+        switch (*kind) {
+        case CellKind::empty: return L' ';
+        case CellKind::grid: return L'.';
+        case CellKind::filterOutline: return L'+';
+        case CellKind::spurLine: return L'#';
+        case CellKind::text: break;
+        }
+    }
+    return shownChar(displayGlyph(display, row, column, GraphicsCells::braille));
+}
+
+// Spur lines bright, filter outlines in their own colour, frame and grid dim, text as text.
+TerminalDevice::CellLook TerminalDevice::lookOf(std::optional<CellKind> kind) const {
+    if (!colour_ || !kind) return {A_NORMAL, 0};
+    switch (*kind) {
+    case CellKind::grid: return {A_DIM, gridPair};
+    case CellKind::filterOutline: return {A_NORMAL, filterPair};
+    case CellKind::spurLine: return {A_BOLD, spurPair};
+    case CellKind::empty:
+    case CellKind::text: break;
+    }
+    return {A_NORMAL, 0};
 }
 
 wchar_t TerminalDevice::shownChar(char32_t glyph) const {

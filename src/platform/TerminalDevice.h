@@ -6,6 +6,8 @@
 #include "console/Device.h"
 #include "console/KeyDecoder.h"
 
+#include <optional>
+
 struct screen;  // the curses SCREEN, declared here so that callers need no curses header
 
 namespace mixchart {
@@ -20,6 +22,8 @@ public:
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     void waitBegins(WaitKind kind, const Display& display) override;
+    // What the chart drew in each cell, for the colours and the cells of a terminal without UTF-8.
+    void chartFinished(const DrawingList& drawing, const Display& display) override;
     // A terminating signal restores the terminal and ends the process by that signal.
     Key readKey(const Display& display) override;
     void beep() override;
@@ -36,6 +40,18 @@ private:
 
     // That glyph as the terminal can show it in one column: itself, or an ASCII stand-in.
     wchar_t shownChar(char32_t glyph) const;
+    // What was drawn in a cell of the chart on the display; nothing outside a chart.
+    std::optional<CellKind> cellKind(const Display& display, int row, int column) const;
+    wchar_t shownCell(const Display& display, int row, int column, std::optional<CellKind> kind) const;
+    struct CellLook {
+        unsigned attributes;
+        short pair;
+    };
+    CellLook lookOf(std::optional<CellKind> kind) const;
+
+    static constexpr short gridPair = 1;
+    static constexpr short filterPair = 2;
+    static constexpr short spurPair = 3;
 
     // The terminal is smaller than 80x25: the request to enlarge it is shown instead.
     bool tooSmall() const;
@@ -43,9 +59,11 @@ private:
     void restoreTerminal();
     void endIfSignalled();
 
-    bool utf8_ = false;    // the locale's codeset is UTF-8
-    bool active_ = false;  // curses owns the terminal
-    bool ended_ = false;   // programEnds has run
+    bool utf8_ = false;                    // the locale's codeset is UTF-8
+    bool colour_ = false;                  // the chart's cells are coloured
+    std::optional<CellKinds> chartCells_;  // what the chart on the screen drew in each cell
+    bool active_ = false;                  // curses owns the terminal
+    bool ended_ = false;                   // programEnds has run
     ::screen* screen_ = nullptr;
     KeyDecoder decoder_;
 };

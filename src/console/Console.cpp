@@ -34,8 +34,12 @@ void Console::written(int row, int column, std::string_view bytes) {
     if (mode_ == ScreenMode::graphics) raster_.stampText(row, column, bytes, font_);
 }
 
-void Console::scrolled() {
-    if (mode_ == ScreenMode::graphics) raster_.scrollTextWindow();
+void Console::scrolled(std::string_view lost) {
+    if (mode_ == ScreenMode::graphics) {
+        raster_.scrollTextWindow();
+    } else {
+        device_.lineScrolledOff(lost);
+    }
 }
 
 void Console::draw(const DrawingList& drawing) { replayDrawing(drawing, graphics_, raster_, screen_, font_); }

@@ -61,7 +61,7 @@ public:
 
 private:
     void written(int row, int column, std::string_view bytes) override;
-    void scrolled() override;
+    void scrolled(std::string_view lost) override;
     void writeText(std::string_view text) { layout_.write(text); }
     void lineBreak() { layout_.lineBreak(); }
     void printToPrinter(const PrintStatement& statement);

@@ -2,6 +2,8 @@
 // key script. It is given the screen as plain data and never knows what a screen means.
 #pragma once
 
+#include <string_view>
+
 #include "console/DrawingList.h"
 #include "console/Raster.h"
 #include "console/TextScreen.h"
@@ -35,6 +37,10 @@ public:
     // The program begins to wait for an entry or a key; the screen is complete.
     virtual void waitBegins(WaitKind kind, const Display& display) = 0;
 
+    // A row of the text screen went off the top of the print window (code page 437 bytes,
+    // trailing spaces removed).
+    virtual void lineScrolledOff(std::string_view /*row*/) {}
+
     // A spur table is complete, its notes written (on the screen or the printer).
     virtual void tableFinished(const Display& /*display*/) {}
 
@@ -61,6 +67,7 @@ public:
     explicit ForwardingDevice(Device& inner) : inner_(inner) {}
 
     void waitBegins(WaitKind kind, const Display& display) override { inner_.waitBegins(kind, display); }
+    void lineScrolledOff(std::string_view row) override { inner_.lineScrolledOff(row); }
     void tableFinished(const Display& display) override { inner_.tableFinished(display); }
     void chartFinished(const DrawingList& drawing, const Display& display) override {
         inner_.chartFinished(drawing, display);

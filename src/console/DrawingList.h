@@ -114,7 +114,7 @@ private:
     static constexpr std::size_t initialSteps = 2048;
 
     void written(int row, int column, std::string_view bytes) override;
-    void scrolled() override { list_.steps.emplace_back(ScrollStep{}); }
+    void scrolled(std::string_view) override { list_.steps.emplace_back(ScrollStep{}); }
 
     DrawingList list_;
     TextScreen screen_;

@@ -37,8 +37,9 @@ void TextLayout::lineBreak() {
     if (row < printWindowRows) {
         ++row;
     } else if (row == printWindowRows) {
+        const std::string lost = screen_.rowText(1);
         screen_.scrollPrintWindow();
-        observer_.scrolled();
+        observer_.scrolled(lost);
     }
     screen_.setCursor(row, 1);
 }

@@ -30,6 +30,8 @@ namespace {
 
 constexpr int keyPollMilliseconds = 100;  // how often a wait for a key looks for a signal
 constexpr int escapeDelayMilliseconds = 25;
+constexpr std::size_t maxEarlierLines = 2000;
+constexpr const char* earlierLinesMark = " EARLIER LINES - PageUp/PageDown to page, any other key returns ";
 
 // The signals that end the program. Their handlers only note the signal; the wait for a key
 // sees it, restores the terminal and lets the signal end the process.
@@ -135,7 +137,27 @@ TerminalDevice::TerminalDevice() {
 
 TerminalDevice::~TerminalDevice() { restoreTerminal(); }
 
-void TerminalDevice::waitBegins(WaitKind /*kind*/, const Display& display) { show(display); }
+void TerminalDevice::waitBegins(WaitKind kind, const Display& display) {
+    waitKind_ = kind;
+    show(display);
+}
+
+void TerminalDevice::lineScrolledOff(std::string_view row) {
+    earlierLines_.emplace_back(row);
+    if (earlierLines_.size() > maxEarlierLines) earlierLines_.pop_front();
+}
+
+// PageUp and PageDown at an entry wait page through the earlier lines; true when the key did.
+bool TerminalDevice::pagedEarlierLines(wint_t input) {
+    if (waitKind_ != WaitKind::entry || (input != KEY_PPAGE && input != KEY_NPAGE)) return false;
+    const std::size_t page = printWindowRows - 1;  // a line of the last page stays in view
+    if (input == KEY_PPAGE) {
+        viewOffset_ = std::min(earlierLines_.size(), viewOffset_ + page);
+    } else {
+        viewOffset_ = viewOffset_ > page ? viewOffset_ - page : 0;
+    }
+    return true;
+}
 
 Key TerminalDevice::readKey(const Display& display) {
     if (!active_) throw std::logic_error("key read after the program ended");
@@ -148,6 +170,8 @@ Key TerminalDevice::readKey(const Display& display) {
         std::optional<Key> key;
         if (result != KEY_CODE_YES) {
             key = decoder_.character(static_cast<char32_t>(input));  // nothing for the LF of a CR LF
+        } else if (!tooSmall() && pagedEarlierLines(input)) {
+            show(display);
         } else if (input != KEY_RESIZE) {
             key = decoder_.functionKey(functionKeyOf(input));
         } else {
@@ -161,6 +185,10 @@ Key TerminalDevice::readKey(const Display& display) {
         if (tooSmall() && key->kind != Key::Kind::interrupt) {
             ::beep();
             continue;
+        }
+        if (viewOffset_ > 0) {  // any other key first returns to the live screen
+            viewOffset_ = 0;
+            show(display);
         }
         return *key;
     }
@@ -213,6 +241,8 @@ void TerminalDevice::show(const Display& display) {
                                     std::to_string(LINES) + ")";
         mvwaddstr(stdscr, 0, 0, request.c_str());  // wraps onto the next row if narrower
         curs_set(0);
+    } else if (viewOffset_ > 0) {
+        showEarlierLines(display);
     } else {
         if (display.mode == ScreenMode::text) chartCells_.reset();  // the chart is gone
         for (int row = 1; row <= screenRows; ++row) {
@@ -237,6 +267,28 @@ void TerminalDevice::show(const Display& display) {
         }
     }
     wrefresh(stdscr);
+}
+
+// The earlier lines and the screen's print window as one run of lines, shown viewOffset_ lines
+// above the live screen, with a mark on the last row.
+void TerminalDevice::showEarlierLines(const Display& display) {
+    const std::size_t earlier = earlierLines_.size();
+    const std::size_t top = earlier - viewOffset_;
+    for (int row = 1; row <= printWindowRows; ++row) {
+        const std::size_t line = top + static_cast<std::size_t>(row - 1);
+        const std::string text =
+            line < earlier ? earlierLines_[line] : display.text.rowText(static_cast<int>(line - earlier) + 1);
+        for (std::size_t i = 0; i < text.size() && i < static_cast<std::size_t>(screenColumns); ++i) {
+            const wchar_t glyph[] = {shownChar(cp437ToUnicode(static_cast<unsigned char>(text[i]))), L'\0'};
+            cchar_t cell;
+            setcchar(&cell, glyph, A_NORMAL, 0, nullptr);
+            mvwadd_wch(stdscr, row - 1, static_cast<int>(i), &cell);
+        }
+    }
+    wattron(stdscr, A_REVERSE);
+    mvwaddstr(stdscr, screenRows - 1, 0, earlierLinesMark);
+    wattroff(stdscr, A_REVERSE);
+    curs_set(0);
 }
 
 void TerminalDevice::chartFinished(const DrawingList& drawing, const Display&) { chartCells_ = cellKindsOf(drawing); }

@@ -6,7 +6,10 @@
 #include "console/Device.h"
 #include "console/KeyDecoder.h"
 
+#include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
 
 struct screen;  // the curses SCREEN, declared here so that callers need no curses header
 
@@ -22,6 +25,8 @@ public:
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     void waitBegins(WaitKind kind, const Display& display) override;
+    // Kept, the last 2,000, for PageUp and PageDown at an entry wait.
+    void lineScrolledOff(std::string_view row) override;
     // What the chart drew in each cell, for the colours and the cells of a terminal without UTF-8.
     void chartFinished(const DrawingList& drawing, const Display& display) override;
     // A terminating signal restores the terminal and ends the process by that signal.
@@ -53,17 +58,23 @@ private:
     static constexpr short filterPair = 2;
     static constexpr short spurPair = 3;
 
+    bool pagedEarlierLines(unsigned input);
+    void showEarlierLines(const Display& display);
+
     // The terminal is smaller than 80x25: the request to enlarge it is shown instead.
     bool tooSmall() const;
 
     void restoreTerminal();
     void endIfSignalled();
 
-    bool utf8_ = false;                    // the locale's codeset is UTF-8
-    bool colour_ = false;                  // the chart's cells are coloured
-    std::optional<CellKinds> chartCells_;  // what the chart on the screen drew in each cell
-    bool active_ = false;                  // curses owns the terminal
-    bool ended_ = false;                   // programEnds has run
+    bool utf8_ = false;                     // the locale's codeset is UTF-8
+    bool colour_ = false;                   // the chart's cells are coloured
+    std::optional<CellKinds> chartCells_;   // what the chart on the screen drew in each cell
+    std::deque<std::string> earlierLines_;  // rows gone off the top of the print window
+    std::size_t viewOffset_ = 0;            // lines above the live screen shown; 0: the live screen
+    WaitKind waitKind_ = WaitKind::entry;
+    bool active_ = false;  // curses owns the terminal
+    bool ended_ = false;   // programEnds has run
     ::screen* screen_ = nullptr;
     KeyDecoder decoder_;
 };

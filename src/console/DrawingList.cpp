@@ -4,24 +4,37 @@
 
 namespace mixchart {
 
+namespace {
+
+// The steps in order onto the raster and the text screen, each line and box in the colour
+// `colourOf` gives its kind.
+template <typename ColourOf>
+void replaySteps(const DrawingList& list, GraphicsScreen& graphics, Raster& raster, TextScreen& text,
+                 const Font8x14& font, ColourOf colourOf) {
+    for (const DrawingStep& step : list.steps) {
+        std::visit(
+            Overloaded{
+                [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
+                [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern, colourOf(l.kind)); },
+                [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern, colourOf(b.kind)); },
+                [&](const TextStep& t) {
+                    text.write(t.row, t.column, t.bytes);
+                    raster.stampText(t.row, t.column, t.bytes, font);
+                },
+                [&](const ScrollStep&) {
+                    text.scrollPrintWindow();
+                    raster.scrollTextWindow();
+                },
+            },
+            step);
+    }
+}
+
+}  // namespace
+
 void replayDrawing(const DrawingList& list, GraphicsScreen& graphics, Raster& raster, TextScreen& text,
                    const Font8x14& font) {
-    for (const DrawingStep& step : list.steps) {
-        std::visit(Overloaded{
-                       [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
-                       [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern); },
-                       [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern); },
-                       [&](const TextStep& t) {
-                           text.write(t.row, t.column, t.bytes);
-                           raster.stampText(t.row, t.column, t.bytes, font);
-                       },
-                       [&](const ScrollStep&) {
-                           text.scrollPrintWindow();
-                           raster.scrollTextWindow();
-                       },
-                   },
-                   step);
-    }
+    replaySteps(list, graphics, raster, text, font, [](LineKind) { return foregroundColour; });
     text.setCursor(list.cursorRow, list.cursorColumn);
 }
 
@@ -40,24 +53,7 @@ CellKinds cellKindsOf(const DrawingList& drawing) {
     Raster kinds;
     TextScreen text;
     GraphicsScreen graphics(kinds);
-    const Font8x14 blank{};
-    for (const DrawingStep& step : drawing.steps) {
-        std::visit(
-            Overloaded{
-                [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
-                [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern, colourOf(l.kind)); },
-                [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern, colourOf(b.kind)); },
-                [&](const TextStep& t) {
-                    text.write(t.row, t.column, t.bytes);
-                    kinds.stampText(t.row, t.column, t.bytes, blank);
-                },
-                [&](const ScrollStep&) {
-                    text.scrollPrintWindow();
-                    kinds.scrollTextWindow();
-                },
-            },
-            step);
-    }
+    replaySteps(drawing, graphics, kinds, text, Font8x14{}, colourOf);
     CellKinds cells{};
     for (int row = 1; row <= screenRows; ++row) {
         for (int column = 1; column <= screenColumns; ++column) {

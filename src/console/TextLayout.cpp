@@ -37,9 +37,8 @@ void TextLayout::lineBreak() {
     if (row < printWindowRows) {
         ++row;
     } else if (row == printWindowRows) {
-        const std::string lost = screen_.rowText(1);
+        observer_.scrolled(screen_.rowView(1));
         screen_.scrollPrintWindow();
-        observer_.scrolled(lost);
     }
     screen_.setCursor(row, 1);
 }

@@ -49,7 +49,8 @@ public:
     public:
         // Bytes written into consecutive cells of one row.
         virtual void written(int row, int column, std::string_view bytes) = 0;
-        // The print window scrolled up by one row; `lost` is the row that went off its top.
+        // The print window scrolls up by one row; `lost` is the row that goes off its top, valid
+        // only during the call (the text scrolls right after it).
         virtual void scrolled(std::string_view lost) = 0;
 
     protected:

@@ -26,11 +26,13 @@ void TextScreen::scrollPrintWindow() {
     std::fill_n(first + (printWindowRows - 1) * screenColumns, screenColumns, ' ');
 }
 
-std::string TextScreen::rowText(int row) const {
+std::string TextScreen::rowText(int row) const { return std::string(rowView(row)); }
+
+std::string_view TextScreen::rowView(int row) const {
     const unsigned char* begin = &cells_[index(row, 1)];
     int length = screenColumns;
     while (length > 0 && begin[length - 1] == ' ') --length;
-    return std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(length));
+    return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(length)};
 }
 
 }  // namespace mixchart

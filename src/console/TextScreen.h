@@ -36,6 +36,8 @@ public:
 
     // One row as its byte codes, trailing spaces removed.
     std::string rowText(int row) const;
+    // The same without a copy; it shows the cells as they are, so it changes as they do.
+    std::string_view rowView(int row) const;
 
     bool operator==(const TextScreen&) const = default;
 

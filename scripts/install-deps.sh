@@ -15,6 +15,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   librsvg2-bin
   man-db
+  libsdl2-dev
+  xvfb xdotool python3-xlib
 )
 
 missing=()

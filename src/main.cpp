@@ -21,6 +21,10 @@
 #include "platform/PrinterDevice.h"
 #include "platform/PsfFont.h"
 #include "platform/TerminalDevice.h"
+#include "platform/WindowProgram.h"
+#ifdef MIXCHART_WINDOW_PROGRAM
+#include "platform/WindowDevice.h"
+#endif
 
 namespace {
 
@@ -56,7 +60,19 @@ int startupError(const std::string& message) {
     return exitStatus::usage;
 }
 
-std::unique_ptr<Device> makeDevice(const MenuOptions& options, std::string& error) {
+std::unique_ptr<Device> makeDevice(const MenuOptions& options, const Font8x14& font, std::string& error) {
+#ifdef MIXCHART_WINDOW_PROGRAM
+    if (options.window) {
+        try {
+            return std::make_unique<WindowDevice>(font);
+        } catch (const std::runtime_error& failure) {
+            error = failure.what();
+            return nullptr;
+        }
+    }
+#else
+    (void)font;
+#endif
     if (options.keysPath) {
         std::string keys;
         if (!readKeyScript(*options.keysPath, keys, error)) {
@@ -98,7 +114,7 @@ int runMenus(const MenuOptions& options) {
     if (!font.font) return startupError(font.error);
 
     std::string error;
-    std::unique_ptr<Device> backEnd = makeDevice(options, error);
+    std::unique_ptr<Device> backEnd = makeDevice(options, *font.font, error);
     if (!backEnd) return startupError(error);
     Device* device = backEnd.get();
     std::unique_ptr<ChartSaver> saver;
@@ -110,7 +126,12 @@ int runMenus(const MenuOptions& options) {
     Console console(*device, printer, *font.font);
     const int status = runProgram(state, console, *device);
     // A file that could not be written ends a run that otherwise ended well with status 4.
-    const bool filesWritten = !(saver && saver->failed()) && !(exporter && exporter->failed());
+    bool filesWritten = !(saver && saver->failed()) && !(exporter && exporter->failed());
+#ifdef MIXCHART_WINDOW_PROGRAM
+    if (const auto* window = dynamic_cast<const WindowDevice*>(backEnd.get()); window && window->failed()) {
+        filesWritten = false;
+    }
+#endif
     const bool endedWell = status == exitStatus::normal;
     return endedWell && !filesWritten ? exitStatus::notWritten : status;
 }
@@ -130,5 +151,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::bands: return runBandsCommand(line.bands, stdout, stderr);
     case CommandLine::Action::menus: break;
     }
+#ifndef MIXCHART_WINDOW_PROGRAM
+    // SDL is loaded only by the window program, which this process becomes.
+    if (line.menus.window) return startupError(startWindowProgram(argv));
+#endif
     return runMenus(line.menus);
 }

@@ -62,6 +62,9 @@ struct SpurLabelState {
     float legendRow = 2;   // legend slot of the next entry: 2-24, 25-48, above 48 full
 };
 
+// The code of the letter the next line gets, 0 when it gets none.
+std::uint8_t labelOfNextLine(const SpurLabelState& labels);
+
 // The letter of a drawn line at both ends of its segment, and its legend entry.
 void labelSpurLine(SpurLabelState& labels, DrawingBuilder& drawing, const SpurSegment& segment, std::int16_t spurN,
                    std::int16_t spurM);

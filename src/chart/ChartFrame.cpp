@@ -49,6 +49,16 @@ void drawChartFrame(const ProgramState& state, DrawingBuilder& drawing) {
     printCaptions(state, drawing);
     drawing.setWindow(windowLeft, windowBottom, windowRight, windowTop);
     drawing.drawBox({.ax = 0, .ay = 0, .bx = 100, .by = 100, .kind = LineKind::frame});
+    // The frame's corners stand for the ends of the sweep and the offsets -deltaLimit and +deltaLimit.
+    const ChartAxes axes = chartAxesOf(state);
+    drawing.setFrameScale({.left = 0,
+                           .bottom = 0,
+                           .right = 100,
+                           .top = 100,
+                           .freqAtLeft = axes.plotMinFreq,
+                           .freqAtRight = axes.plotMaxFreq,
+                           .offsetAtBottom = -static_cast<double>(axes.deltaLimit),
+                           .offsetAtTop = axes.deltaLimit});
     for (int i = 10; i <= 90; i += 10) {
         const auto x = static_cast<float>(i);  // each line from its lower end
         drawing.drawLine({.ax = x, .ay = 0, .bx = x, .by = 100, .pattern = dottedLine, .kind = LineKind::grid});

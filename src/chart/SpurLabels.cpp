@@ -66,6 +66,10 @@ int roundHalfUp(float value) {
     return static_cast<int>(std::fabs(floor - value) >= 0.5 ? floor + 1 : floor);
 }
 
+std::uint8_t labelOfNextLine(const SpurLabelState& labels) {
+    return labels.labelCode <= lastCharacterCode ? static_cast<std::uint8_t>(labels.labelCode) : 0;
+}
+
 // Codes past 255 have no character: such lines are drawn without end labels.
 void labelSpurLine(SpurLabelState& labels, DrawingBuilder& drawing, const SpurSegment& segment, std::int16_t spurN,
                    std::int16_t spurM) {

@@ -22,7 +22,8 @@ void sweepSpurLines(const ProgramState& state, DrawingBuilder& drawing) {
                           .kind = LineKind::spurLine,
                           .n = line.product.n,
                           .m = line.product.m,
-                          .level = line.level});
+                          .level = line.level,
+                          .label = labelOfNextLine(labels)});
         labelSpurLine(labels, drawing, line.segment, line.product.n, line.product.m);
     }
 }

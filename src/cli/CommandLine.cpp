@@ -243,7 +243,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_option("--save-chart", saveChart);
     app.add_option("--export", exportFile);
     app.add_option("--font", font);
-    app.add_option("--keys", keys);
+    CLI::Option* keysOption = app.add_option("--keys", keys);
+    bool window = false;
+    app.add_flag("--window", window)->excludes(keysOption);
     std::string products = "difference";
     app.add_option("--products", products);
     LevelArguments menuLevels;
@@ -290,6 +292,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         for (const auto& [name, value] : menuOptions) {
             if (*value) throw UsageError{name, "only the menus take it, not a command"};
         }
+        if (window) throw UsageError{"--window", "only the menus take it, not a command"};
     };
 
     std::string command;
@@ -361,6 +364,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.menus.exportPath = exportFile;
             line.menus.fontPath = font;
             line.menus.keysPath = keys;
+            line.menus.window = window;
             line.menus.allProducts = allProductsOf(products);
             line.menus.levels = menuLevels.options();
         }

@@ -63,6 +63,7 @@ struct MenuOptions {
     std::optional<std::string> exportPath;
     std::optional<std::string> fontPath;
     std::optional<std::string> keysPath;  // headless mode; "-" is standard input
+    bool window = false;                  // the window back end
     bool allProducts = false;             // --products all
     std::optional<LevelOptions> levels;
 };

@@ -6,8 +6,8 @@
 namespace mixchart {
 
 inline constexpr std::string_view usageText =
-    "usage: mixchart [--printer PATH] [--save-chart FILE] [--export FILE] [--font FILE] [--keys FILE]\n"
-    "                [--products difference|all] [LEVELS]\n"
+    "usage: mixchart [--printer PATH] [--save-chart FILE] [--export FILE] [--font FILE]\n"
+    "                [--keys FILE | --window] [--products difference|all] [LEVELS]\n"
     "       mixchart table MIXER --at F --delta D [--format text|csv|json] [LEVELS]\n"
     "       mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
     "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
@@ -30,6 +30,8 @@ inline constexpr std::string_view usageText =
     "  --font FILE        8x14 PSF font for the chart's text (default: a console-setup font)\n"
     "  --keys FILE        headless mode: keys from FILE ('-' for standard input),\n"
     "                     screen snapshots on standard output\n"
+    "  --window           the display in a desktop window; PrintScreen or F12 saves it as\n"
+    "                     mixchart-N.png, the pointer over a chart names the nearest line\n"
     "  --products SET     difference: N and M of opposite signs (the default);\n"
     "                     all: every product (N, M), sums, harmonics and feedthrough included\n"
     "Commands:\n"

@@ -26,8 +26,9 @@ struct WindowStep {
     float x1, y1, x2, y2;
 };
 
-// A line from A to B in world coordinates with its 16-bit pattern; a spur line carries its N and M
-// and, with a level table, its level in dBc.
+// A line from A to B in world coordinates with its 16-bit pattern; a spur line carries its N and M,
+// the code page 437 code of its letter (0 when it is drawn without one) and, with a level table, its
+// level in dBc.
 struct LineStep {
     float ax, ay, bx, by;
     std::uint16_t pattern = solidLine;
@@ -35,6 +36,7 @@ struct LineStep {
     std::int16_t n = 0;
     std::int16_t m = 0;
     std::optional<float> level = std::nullopt;
+    std::uint8_t label = 0;
 };
 
 // The outline of the rectangle with opposite corners A and B.
@@ -65,8 +67,24 @@ struct Overloaded : Ts... {
 template <typename... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// What a chart's frame stands for: its corners in world coordinates and the swept frequency and the
+// offset there, so that a point of the chart can be read off (between the corners both run
+// linearly).
+struct FrameScale {
+    float left, bottom, right, top;
+    double freqAtLeft, freqAtRight;
+    double offsetAtBottom, offsetAtTop;
+
+    bool contains(double x, double y) const { return left <= x && x <= right && bottom <= y && y <= top; }
+    double frequencyAt(double x) const { return freqAtLeft + (x - left) / (right - left) * (freqAtRight - freqAtLeft); }
+    double offsetAt(double y) const {
+        return offsetAtBottom + (y - bottom) / (top - bottom) * (offsetAtTop - offsetAtBottom);
+    }
+};
+
 struct DrawingList {
     std::vector<DrawingStep> steps;
+    std::optional<FrameScale> frame;  // a chart's
     // Where the text cursor stands when the drawing is done.
     int cursorRow = 1;
     int cursorColumn = 1;
@@ -102,6 +120,7 @@ public:
     void setWindow(float x1, float y1, float x2, float y2) { list_.steps.emplace_back(WindowStep{x1, y1, x2, y2}); }
     void drawLine(const LineStep& line) { list_.steps.emplace_back(line); }
     void drawBox(const BoxStep& box) { list_.steps.emplace_back(box); }
+    void setFrameScale(const FrameScale& frame) { list_.frame = frame; }
 
     // The text as placed so far.
     const TextScreen& screen() const { return screen_; }

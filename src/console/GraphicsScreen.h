@@ -66,6 +66,10 @@ public:
     double pixelColumn(float x) const { return nearestPixel(exactColumn(x)); }
     double pixelRow(float y) const { return nearestPixel(exactRow(y)); }
 
+    // The world coordinate at a pixel position: the inverse of the mapping.
+    double worldX(double column) const { return windowInForce_ ? xMin_ + column / sx_ : column; }
+    double worldY(double row) const { return windowInForce_ ? yMax_ - row / sy_ : row; }
+
     // Nearest whole number, exact halves upward; infinities and NaN pass through.
     static double nearestPixel(double position);
 

@@ -11,6 +11,7 @@ inline constexpr int printerFault = 1;
 inline constexpr int usage = 2;          // usage or start-up error
 inline constexpr int keysExhausted = 3;  // headless key script ended while the program waited
 inline constexpr int notWritten = 4;     // a file that was asked for could not be written
+inline constexpr int windowClosed = 129;
 inline constexpr int interrupted = 130;  // after "*Break*"
 }  // namespace exitStatus
 

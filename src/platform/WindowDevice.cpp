@@ -1,0 +1,386 @@
+#include "platform/WindowDevice.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include <SDL.h>
+
+#include "console/ProgramTermination.h"
+#include "output/PngWriter.h"
+
+namespace mixchart {
+
+namespace {
+
+constexpr const char* plainTitle = "MIXCHART";
+// The cursor is lit and dark in turn, as on the PC's display (16 frames of 60 each).
+constexpr auto blinkHalfPeriod = std::chrono::milliseconds(267);
+constexpr auto noticeDuration = std::chrono::seconds(3);
+constexpr int minimumWindowWidth = 320;
+constexpr int minimumWindowHeight = 240;
+constexpr int peekedEvents = 16;
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Starts SDL's video on the first of the desktop drivers whose display is named. Drivers that
+// need no display (offscreen, KMSDRM, dummy) are never tried: without a display the window is an
+// error, never a window nobody sees. Returns the driver's name.
+std::string startVideo() {
+    std::vector<const char*> drivers;
+    if (isSet("DISPLAY")) drivers.push_back("x11");
+    if (isSet("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+    if (drivers.empty()) throw std::runtime_error("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+
+    // The program's own signals stay its own, and the desktop's screen saver is not held off.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_OVERRIDE);
+    std::string reasons;
+    for (const char* driver : drivers) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return driver;
+        if (!reasons.empty()) reasons += "; ";
+        reasons += driver;
+        reasons += ": ";
+        reasons += SDL_GetError();
+    }
+    SDL_Quit();
+    std::string message = "cannot open the display (";
+    message += reasons;
+    message += ')';
+    throw std::runtime_error(message);
+}
+
+bool isModifier(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK: return true;
+    default: return false;
+    }
+}
+
+// Whether the key's character arrives as text right after it (before the next key).
+bool textFollows(SDL_Keycode key) {
+    if (key >= 0x20 && key <= 0x7E) return true;
+    SDL_Event queued[peekedEvents];
+    const int count = SDL_PeepEvents(queued, peekedEvents, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < count; ++i) {
+        if (queued[i].type == SDL_TEXTINPUT) return true;
+        if (queued[i].type == SDL_KEYDOWN) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+WindowDevice::WindowDevice(const Font8x14& font) : font_(font) {
+    const std::string driver = startVideo();
+    // On X11 the picture goes straight into the window's shared image, rows as they change.
+    if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window_ = SDL_CreateWindow(plainTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, initialWindowWidth,
+                               initialWindowHeight, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        std::string message = "cannot make the window: ";
+        message += SDL_GetError();
+        SDL_Quit();
+        throw std::runtime_error(message);
+    }
+    SDL_SetWindowMinimumSize(window_, minimumWindowWidth, minimumWindowHeight);
+    title_ = plainTitle;
+    bare_.assign(static_cast<std::size_t>(rasterWidth) * rasterHeight, backgroundColour);
+    picture_ = bare_;
+    shown_ = bare_;
+    if (!repaintAll()) {
+        std::string message = "cannot draw into the window: ";
+        message += SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw std::runtime_error(message);
+    }
+}
+
+WindowDevice::~WindowDevice() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void WindowDevice::waitBegins(WaitKind /*kind*/, const Display& display) { show(display); }
+
+void WindowDevice::chartFinished(const DrawingList& drawing, const Display& display) {
+    chart_.emplace(drawing);
+    chartPending_ = true;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    mode_ = display.mode;
+    if (SDL_GetMouseFocus() == window_) pointerMoved(x, y);
+}
+
+Key WindowDevice::readKey(const Display& display) {
+    show(display);
+    for (;;) {
+        if (!typedKeys_.empty()) {
+            const Key key = typedKeys_.front();
+            typedKeys_.pop_front();
+            keyTaken_ = Clock::now();
+            return key;
+        }
+        SDL_Event event;
+        if (nextEvent(event, nextTimedChange())) handle(event);
+        applyTimedChanges();
+    }
+}
+
+void WindowDevice::pause(int milliseconds) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < end) {
+        const std::optional<Clock::time_point> change = nextTimedChange();
+        SDL_Event event;
+        if (nextEvent(event, change ? std::min(*change, end) : end)) handle(event);
+        applyTimedChanges();
+    }
+}
+
+void WindowDevice::discardTypeahead() {
+    typedKeys_.clear();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+}
+
+void WindowDevice::programEnds(int /*status*/, const Display& /*display*/) {
+    if (ended_) return;
+    ended_ = true;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void WindowDevice::show(const Display& display) {
+    if (display.mode == ScreenMode::text && chart_) {  // the chart is gone
+        chart_.reset();
+        pointerTitle_ = plainTitle;
+        showTitle();
+    }
+    mode_ = display.mode;
+    composePicture(display, font_, bare_);
+    picture_ = bare_;
+    cursorShown_ = display.cursorVisible;
+    if (cursorShown_) {
+        // Lit whenever the screen changes, as after a typed character.
+        cursor_ = cursorCellOf(display);
+        cursorLit_ = true;
+        nextBlink_ = Clock::now() + blinkHalfPeriod;
+        showCursor(picture_, bare_, cursor_, mode_, true);
+    }
+    present();
+}
+
+void WindowDevice::present() {
+    if (window_ == nullptr) return;
+    if (repaint_) {
+        repaintAll();
+    } else {
+        int first = rasterHeight;
+        int end = 0;
+        for (int y = 0; y < rasterHeight; ++y) {
+            const std::size_t offset = static_cast<std::size_t>(y) * rasterWidth;
+            if (std::memcmp(picture_.data() + offset, shown_.data() + offset, rasterWidth) != 0) {
+                first = std::min(first, y);
+                end = y + 1;
+            }
+        }
+        if (first < end) {
+            SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+                repaintAll();
+            } else {
+                if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+                const WindowRows rows =
+                    scalePicture(picture_, area_, first, end,
+                                 {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch});
+                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+                const std::size_t from = static_cast<std::size_t>(first) * rasterWidth;
+                std::memcpy(shown_.data() + from, picture_.data() + from,
+                            static_cast<std::size_t>(end - first) * rasterWidth);
+                if (rows.first < rows.end) {
+                    const SDL_Rect rect{area_.x, rows.first, area_.width, rows.end - rows.first};
+                    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+                }
+            }
+        }
+    }
+    if (chartPending_ && mode_ == ScreenMode::graphics) {
+        chartPresentTimes_.push_back(Clock::now() - keyTaken_);
+        chartPending_ = false;
+    }
+}
+
+bool WindowDevice::repaintAll() {
+    repaint_ = true;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    if (surface->format->BytesPerPixel != 4) {
+        SDL_SetError("the window's pixels are not 32 bits");
+        return false;
+    }
+    area_ = letterbox(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    paintWindow(picture_, area_, {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch});
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_UpdateWindowSurface(window_) != 0) return false;
+    shown_ = picture_;
+    repaint_ = false;
+    return true;
+}
+
+bool WindowDevice::nextEvent(SDL_Event& event, std::optional<Clock::time_point> deadline) {
+    if (!deadline) {
+        if (SDL_WaitEvent(&event) == 1) return true;
+        std::fprintf(stderr, "mixchart: the window's events failed: %s\n", SDL_GetError());
+        throw ProgramTermination{exitStatus::usage};
+    }
+    const Clock::duration left = *deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return SDL_PollEvent(&event) == 1;
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) == 1;
+}
+
+std::optional<WindowDevice::Clock::time_point> WindowDevice::nextTimedChange() const {
+    std::optional<Clock::time_point> next = noticeEnds_;
+    if (cursorShown_ && (!next || nextBlink_ < *next)) next = nextBlink_;
+    return next;
+}
+
+void WindowDevice::applyTimedChanges() {
+    const Clock::time_point now = Clock::now();
+    if (cursorShown_ && now >= nextBlink_) {
+        cursorLit_ = !cursorLit_;
+        showCursor(picture_, bare_, cursor_, mode_, cursorLit_);
+        nextBlink_ = std::max(nextBlink_ + blinkHalfPeriod, now);
+        present();
+    }
+    if (noticeEnds_ && now >= *noticeEnds_) {
+        noticeEnds_.reset();
+        showTitle();
+    }
+}
+
+void WindowDevice::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: throw ProgramTermination{exitStatus::windowClosed};
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: throw ProgramTermination{exitStatus::windowClosed};
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: repaintAll(); break;
+        case SDL_WINDOWEVENT_LEAVE:
+            pointerTitle_ = plainTitle;
+            showTitle();
+            break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEMOTION: pointerMoved(event.motion.x, event.motion.y); break;
+    case SDL_KEYDOWN: keyPressed(event); break;
+    case SDL_TEXTINPUT: textTyped(event.text.text); break;
+    default: break;
+    }
+}
+
+void WindowDevice::keyPressed(const SDL_Event& event) {
+    const SDL_Keysym& key = event.key.keysym;
+    switch (key.sym) {
+    case SDLK_PRINTSCREEN:
+    case SDLK_F12:
+        if (event.key.repeat == 0) saveDisplay();
+        return;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: typedKeys_.push_back(decoder_.functionKey(FunctionKey::keypadEnter)); return;
+    case SDLK_BACKSPACE: typedKeys_.push_back(decoder_.functionKey(FunctionKey::backspace)); return;
+    case SDLK_ESCAPE: typedKeys_.push_back(*decoder_.character(0x1B)); return;
+    default: break;
+    }
+    if (isModifier(key.sym)) return;
+    // Ctrl with a letter or one of @[\]^_ is that control character, as a terminal sends it.
+    const bool control = (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0;
+    if (control && key.sym >= 0x40 && key.sym <= 0x7E) {
+        if (auto decoded = decoder_.character(static_cast<char32_t>(key.sym & 0x1F))) typedKeys_.push_back(*decoded);
+        return;
+    }
+    if (textFollows(key.sym)) return;  // the character comes as text
+    typedKeys_.push_back(decoder_.functionKey(FunctionKey::other));
+}
+
+// Each character of the text is a key; one outside ASCII is a key with no use.
+void WindowDevice::textTyped(const char* utf8) {
+    for (const char* p = utf8; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if ((byte & 0xC0) == 0x80) continue;  // the rest of a character of several bytes
+        if (auto key = decoder_.character(byte < 0x80 ? byte : U'\uFFFD')) typedKeys_.push_back(*key);
+    }
+}
+
+// The display as a PNG in the working directory, under the first number not taken.
+void WindowDevice::saveDisplay() {
+    constexpr int lastNumber = 999999;
+    std::string path;
+    for (int n = 1; n <= lastNumber; ++n) {
+        path = "mixchart-";
+        path += std::to_string(n);
+        path += ".png";
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) break;  // a dangling link counts as taken
+    }
+    Raster raster;
+    std::memcpy(raster.data(), bare_.data(), bare_.size());
+    std::string error;
+    if (writePng(raster, path, error)) {
+        noticeTitle_ = "MIXCHART - saved ";
+        noticeTitle_ += path;
+    } else {
+        std::fprintf(stderr, "mixchart: cannot write %s: %s\n", path.c_str(), error.c_str());
+        failed_ = true;
+        noticeTitle_ = "MIXCHART - cannot write ";
+        noticeTitle_ += path;
+    }
+    noticeEnds_ = Clock::now() + noticeDuration;
+    showTitle();
+}
+
+void WindowDevice::pointerMoved(int windowX, int windowY) {
+    if (!chart_ || mode_ != ScreenMode::graphics) return;
+    const std::optional<RasterPoint> point = rasterPointAt(area_, windowX, windowY);
+    const std::optional<std::string> title = point ? chart_->titleAt(point->x, point->y) : std::nullopt;
+    pointerTitle_ = title.value_or(plainTitle);
+    showTitle();
+}
+
+void WindowDevice::showTitle() {
+    const std::string& title = noticeEnds_ ? noticeTitle_ : pointerTitle_;
+    if (title == title_ || window_ == nullptr) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+}  // namespace mixchart

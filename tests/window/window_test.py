@@ -148,7 +148,7 @@ class Window:
         environment = dict(os.environ, SDL_RENDER_DRIVER="software", **(env or {}))
         self.process = subprocess.Popen([PROGRAM, "--window", "--font", FONT] + arguments, cwd=directory,
                                         env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        found = subprocess.run(["xdotool", "search", "--sync", "--pid", str(self.process.pid)],
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
                                capture_output=True, text=True, timeout=20)
         self.id = int(found.stdout.split()[0])
         self.display = display.Display()
@@ -320,10 +320,14 @@ class WindowTest(unittest.TestCase):
             t = max(0, min(1, ((point[0] - ax) * dx + (point[1] - ay) * dy) / (dx * dx + dy * dy)))
             return ((point[0] - ax - t * dx) ** 2 + (point[1] - ay - t * dy) ** 2) ** 0.5
 
+        size = window.capture()[:2]
+
         def title_at(x, y):
-            window.point_at(*raster_point(x, y, *window.capture()[:2]))
-            time.sleep(0.1)
-            wait_for(lambda: window.title().startswith("MIXCHART - F=") or None, 3)
+            # From outside the frame, so that the title seen is the one for this point.
+            window.point_at(*raster_point(20, 100, *size))
+            wait_for(lambda: window.title() == "MIXCHART" or None, 5)
+            window.point_at(*raster_point(x, y, *size))
+            wait_for(lambda: window.title() != "MIXCHART" or None, 5)
             return window.title()
 
         def point_of(title):
@@ -351,8 +355,9 @@ class WindowTest(unittest.TestCase):
                      if all(distance((x, y), line) > 8 for line in lines))
         self.assertRegex(title_at(*empty), r"^MIXCHART - F= \S+ OFFSET= \S+$")
         # Outside the frame, in the legend's margin.
-        window.point_at(*raster_point(20, 100, *window.capture()[:2]))
-        self.assertEqual(wait_for(lambda: window.title() == "MIXCHART" or None, 3), True)
+        title_at(*empty)
+        window.point_at(*raster_point(20, 100, *size))
+        self.assertEqual(wait_for(lambda: window.title() == "MIXCHART" or None, 5), True)
 
     def test_break_ends_with_130(self):
         window = self.open()

@@ -43,6 +43,7 @@ constexpr Target targets[] = {
     {"TableJson", "", 200, "us"},
     {"ChartSvg", "", 2000, "us"},
     {"ChartSvg", "svg_bytes", 150000, "bytes"},
+    {"WindowHeaviestChart", "", 20, "ms"},
 };
 
 std::string number(double value) {

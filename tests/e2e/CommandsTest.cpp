@@ -362,6 +362,8 @@ TEST(Commands, UsageErrorsNameTheOption) {
          "--products: give it after 'table'"},
         {table({"--at", "1", "--delta"}), "--delta: needs a value"},
         {{"--keys", "k", "table"}, "--keys: only the menus take it, not a command"},
+        {table({"--at", "1", "--delta", "1", "--window"}), "--window: only the menus take it, not a command"},
+        {{"--window", "--keys", "-"}, "--keys: cannot be given with --window"},
         {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "5:5", "--delta", "1", "--format",
           "csv"},
          "--sweep: must be A:B with A < B, not 5:5"},

@@ -218,12 +218,12 @@ def cursor_of(header):
     return {((column - 1) * 8 + x, (row - 1) * 14 + y) for x in range(8) for y in range(14)}
 
 
-def snapshots(keys, directory):
+def snapshots(keys, directory, arguments=()):
     """The key-script mode's snapshots for the same keys: (header, 25 rows) each."""
     script = os.path.join(directory, "keys")
     with open(script, "w") as file:
         file.write(keys)
-    out = subprocess.run([PROGRAM, "--keys", script, "--font", FONT], capture_output=True, text=True,
+    out = subprocess.run([PROGRAM, "--keys", script, "--font", FONT] + list(arguments), capture_output=True, text=True,
                          cwd=directory).stdout.split("\n")
     return [(out[i], out[i + 1:i + 26]) for i in range(len(out)) if out[i].startswith("--- ")]
 
@@ -358,6 +358,22 @@ class WindowTest(unittest.TestCase):
         title_at(*empty)
         window.point_at(*raster_point(20, 100, *size))
         self.assertEqual(wait_for(lambda: window.title() == "MIXCHART" or None, 5), True)
+
+    def test_printer_fault_discards_keys_typed_ahead(self):
+        # The table to a printer that cannot be opened, and a key typed right after the answer:
+        # it is discarded in the fault's pause, so the fault's key wait goes on until a new key.
+        printer = ["--printer", os.path.join(self.directory, "missing", "lp")]
+        keys = TO_TABLE[:-2] + "2\n"
+        header, rows = snapshots(keys, self.directory, printer)[-2]
+        self.assertEqual(header.split()[2:4], ["text", "key"])
+        self.assertIn("Hit any key to return to system", rows)
+        window = self.open(printer)
+        window.type(keys + "x")
+        self.assertShows(window, text_picture(rows, self.glyphs), what="the printer fault")
+        time.sleep(1)
+        self.assertIsNone(window.process.poll(), "a key typed ahead ended the fault's key wait")
+        window.type("y")
+        self.assertEqual(window.process.wait(timeout=5), 1)
 
     def test_break_ends_with_130(self):
         window = self.open()

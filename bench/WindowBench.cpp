@@ -43,7 +43,8 @@ void WindowHeaviestChart(benchmark::State& bench) {
         try {
             window = std::make_unique<WindowDevice>(chartFont());
         } catch (const std::runtime_error& failure) {
-            bench.SkipWithError((std::string(failure.what()) + " (bench/run.sh starts an X server without a screen)").c_str());
+            bench.SkipWithError(
+                (std::string(failure.what()) + " (bench/run.sh starts an X server without a screen)").c_str());
             return;
         }
     }

@@ -260,12 +260,14 @@ class WindowTest(unittest.TestCase):
         self.assertIn("text entry", table_header)
         window = self.open(["--save-chart", "saved.png"])
 
-        # An answer corrected with Backspace and Escape before it is entered.
+        # An answer corrected with Backspace and Escape, and entered with the keypad's Enter.
         window.type("7")
         window.press("BackSpace")
         window.type("93")
         window.press("Escape")
-        window.type(TO_TABLE)
+        window.type("1")
+        window.press("KP_Enter")
+        window.type(TO_TABLE[2:])
         table = text_picture(table_rows, self.glyphs)
         self.assertShows(window, table, cursor_of(table_header), "the table")
 
@@ -375,6 +377,20 @@ class WindowTest(unittest.TestCase):
         window.type("y")
         self.assertEqual(window.process.wait(timeout=5), 1)
 
+    def test_printscreen_that_cannot_be_written_ends_the_run_with_4(self):
+        # The working directory is removed under the program, so no file can be made in it.
+        gone = os.path.join(self.directory, "gone")
+        os.mkdir(gone)
+        window = Window([], gone)
+        self.addCleanup(window.end)
+        os.rmdir(gone)
+        window.press("Print")
+        self.assertEqual(wait_for(lambda: window.title() == "MIXCHART - cannot write mixchart-1.png" or None), True)
+        window.type("6\n")  # EXIT PROGRAM
+        self.assertEqual(window.process.wait(timeout=5), 4)
+        self.assertEqual(window.process.stderr.read().decode(),
+                         "mixchart: cannot write mixchart-1.png: No such file or directory\n")
+
     def test_break_ends_with_130(self):
         window = self.open()
         window.type("1")
@@ -385,6 +401,16 @@ class WindowTest(unittest.TestCase):
         window = self.open()
         header, rows = snapshots("", self.directory)[0]
         self.assertShows(window, text_picture(rows, self.glyphs), cursor_of(header), "the first menu")
+        # The cursor blinks: its underline, the cell's lowest pixel row, is lit and dark in turn.
+        row, column = map(int, re.search(r"cursor (\d+),(\d+)", header).groups())
+        seen = set()
+        for _ in range(12):
+            width, height, data = window.capture()
+            wx, wy = raster_point((column - 1) * 8 + 4, row * 14 - 1, width, height)
+            at = (wy * width + wx) * 4
+            seen.add((data[at + 2], data[at + 1], data[at]))
+            time.sleep(0.1)
+        self.assertEqual(seen, {GREY, BLACK})
         before = window.cpu_seconds()
         time.sleep(3)
         used = window.cpu_seconds() - before

@@ -5,11 +5,14 @@
 set -euo pipefail
 program="$1"
 window="$2"
-if ldd "$program" | grep -i sdl; then
+# (Each listing is read whole first: grep -q leaving early would break ldd's pipe.)
+libraries="$(ldd "$program")"
+if grep -i sdl <<<"$libraries"; then
   echo "mixchart links SDL"
   exit 1
 fi
-ldd "$window" | grep -q 'libSDL2' || { echo "the window program does not link SDL"; exit 1; }
+libraries="$(ldd "$window")"
+grep -q 'libSDL2' <<<"$libraries" || { echo "the window program does not link SDL"; exit 1; }
 
 # The libraries a running process has mapped, read from /proc while it waits for its keys.
 mapped_while_running() {

@@ -35,20 +35,26 @@ bool isSet(const char* variable) {
 // need no display (offscreen, KMSDRM, dummy) are never tried: without a display the window is an
 // error, never a window nobody sees. Returns the driver's name.
 std::string startVideo() {
-    std::vector<const char*> drivers;
-    if (isSet("DISPLAY")) drivers.push_back("x11");
-    if (isSet("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+    struct Driver {
+        const char* name;
+        const char* display;  // the variable that names its display
+    };
+    std::vector<Driver> drivers;
+    if (isSet("DISPLAY")) drivers.push_back({"x11", "DISPLAY"});
+    if (isSet("WAYLAND_DISPLAY")) drivers.push_back({"wayland", "WAYLAND_DISPLAY"});
     if (drivers.empty()) throw std::runtime_error("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
 
     // The program's own signals stay its own, and the desktop's screen saver is not held off.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_OVERRIDE);
     std::string reasons;
-    for (const char* driver : drivers) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return driver;
+    for (const Driver& driver : drivers) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.name, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return driver.name;
         if (!reasons.empty()) reasons += "; ";
-        reasons += driver;
+        reasons += driver.display;
+        reasons += '=';
+        reasons += std::getenv(driver.display);
         reasons += ": ";
         reasons += SDL_GetError();
     }

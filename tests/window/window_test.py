@@ -418,7 +418,7 @@ class WindowTest(unittest.TestCase):
 
     def test_no_display_is_a_start_up_error(self):
         cases = [({}, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"),
-                 ({"DISPLAY": ":4095"}, "cannot open the display")]
+                 ({"DISPLAY": ":4095"}, "cannot open the display (DISPLAY=:4095: ")]
         for env, message in cases:
             environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
             environment.update(env)

@@ -19,7 +19,7 @@ namespace mixchart {
 namespace {
 
 constexpr const char* plainTitle = "MIXCHART";
-// The cursor is lit and dark in turn, as on the PC's display (16 frames of 60 each).
+// The cursor is lit and dark in turn, each for 16 of the PC display's 60 frames a second.
 constexpr auto blinkHalfPeriod = std::chrono::milliseconds(267);
 constexpr auto noticeDuration = std::chrono::seconds(3);
 constexpr int minimumWindowWidth = 320;

@@ -201,60 +201,60 @@ void WindowDevice::show(const Display& display) {
 
 void WindowDevice::present() {
     if (window_ == nullptr) return;
-    if (repaint_) {
-        repaintAll();
-    } else {
-        int first = rasterHeight;
-        int end = 0;
-        for (int y = 0; y < rasterHeight; ++y) {
-            const std::size_t offset = static_cast<std::size_t>(y) * rasterWidth;
-            if (std::memcmp(picture_.data() + offset, shown_.data() + offset, rasterWidth) != 0) {
-                first = std::min(first, y);
-                end = y + 1;
-            }
-        }
-        if (first < end) {
-            SDL_Surface* surface = SDL_GetWindowSurface(window_);
-            if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-                repaintAll();
-            } else {
-                if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-                const WindowRows rows =
-                    scalePicture(picture_, area_, first, end,
-                                 {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch});
-                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-                const std::size_t from = static_cast<std::size_t>(first) * rasterWidth;
-                std::memcpy(shown_.data() + from, picture_.data() + from,
-                            static_cast<std::size_t>(end - first) * rasterWidth);
-                if (rows.first < rows.end) {
-                    const SDL_Rect rect{area_.x, rows.first, area_.width, rows.end - rows.first};
-                    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-                }
-            }
-        }
-    }
+    if (repaint_ || !presentChangedRows()) repaintAll();
     if (chartPending_ && mode_ == ScreenMode::graphics) {
         chartPresentTimes_.push_back(Clock::now() - keyTaken_);
         chartPending_ = false;
     }
 }
 
+// The picture rows that differ from what the window has, rescaled and sent; false when the
+// window's pixels cannot be had.
+bool WindowDevice::presentChangedRows() {
+    int first = rasterHeight;
+    int end = 0;
+    for (int y = 0; y < rasterHeight; ++y) {
+        const std::size_t offset = static_cast<std::size_t>(y) * rasterWidth;
+        if (std::memcmp(picture_.data() + offset, shown_.data() + offset, rasterWidth) != 0) {
+            first = std::min(first, y);
+            end = y + 1;
+        }
+    }
+    if (first >= end) return true;
+    const std::optional<WindowPixels> pixels = windowPixels();
+    if (!pixels) return false;
+    const WindowRows rows = scalePicture(picture_, area_, first, end, *pixels);
+    const std::size_t from = static_cast<std::size_t>(first) * rasterWidth;
+    std::memcpy(shown_.data() + from, picture_.data() + from, static_cast<std::size_t>(end - first) * rasterWidth);
+    if (rows.first < rows.end) {
+        const SDL_Rect rect{area_.x, rows.first, area_.width, rows.end - rows.first};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+    return true;
+}
+
 bool WindowDevice::repaintAll() {
     repaint_ = true;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return false;
-    if (surface->format->BytesPerPixel != 4) {
-        SDL_SetError("the window's pixels are not 32 bits");
-        return false;
-    }
-    area_ = letterbox(surface->w, surface->h);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    paintWindow(picture_, area_, {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch});
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const std::optional<WindowPixels> pixels = windowPixels();
+    if (!pixels) return false;
+    area_ = letterbox(pixels->width, pixels->height);
+    paintWindow(picture_, area_, *pixels);
     if (SDL_UpdateWindowSurface(window_) != 0) return false;
     shown_ = picture_;
     repaint_ = false;
     return true;
+}
+
+// The window's surface as 32-bit pixels (a window's surface never needs locking); nothing, with
+// SDL's error set, when there is none of that kind.
+std::optional<WindowPixels> WindowDevice::windowPixels() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return std::nullopt;
+    if (surface->format->BytesPerPixel != 4) {
+        SDL_SetError("the window's pixels are not 32 bits");
+        return std::nullopt;
+    }
+    return WindowPixels{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
 }
 
 bool WindowDevice::nextEvent(SDL_Event& event, std::optional<Clock::time_point> deadline) {

@@ -50,8 +50,10 @@ private:
     // The display into the picture, and what changed of it onto the window.
     void show(const Display& display);
     void present();
+    bool presentChangedRows();
     // The window's surface after a resize or an expose: all of it painted again.
     bool repaintAll();
+    std::optional<WindowPixels> windowPixels();
 
     // Waits for the next event until the deadline (none: for ever); false when the time ran out.
     bool nextEvent(SDL_Event& event, std::optional<Clock::time_point> deadline);

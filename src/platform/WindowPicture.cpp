@@ -17,9 +17,13 @@ constexpr std::uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0
 
 std::uint8_t* pictureRow(Picture& picture, int y) { return picture.data() + static_cast<std::size_t>(y) * rasterWidth; }
 
-// The picture row shown on the window row `offset` rows below the area's top.
+// The picture row and column shown on the window row or column `offset` pixels into the area:
+// the one under that pixel's centre.
 int sourceRow(const PictureArea& area, int offset) {
     return static_cast<int>((2LL * offset + 1) * rasterHeight / (2LL * area.height));
+}
+int sourceColumn(const PictureArea& area, int offset) {
+    return static_cast<int>((2LL * offset + 1) * rasterWidth / (2LL * area.width));
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ std::optional<RasterPoint> rasterPointAt(const PictureArea& area, int windowX, i
     const int dx = windowX - area.x;
     const int dy = windowY - area.y;
     if (dx < 0 || dy < 0 || dx >= area.width || dy >= area.height) return std::nullopt;
-    return RasterPoint{static_cast<int>((2LL * dx + 1) * rasterWidth / (2LL * area.width)), sourceRow(area, dy)};
+    return RasterPoint{sourceColumn(area, dx), sourceRow(area, dy)};
 }
 
 std::uint32_t paletteColour(std::uint8_t colour) { return palette[colour & 0x0F]; }
@@ -89,7 +93,7 @@ WindowRows scalePicture(const Picture& picture, const PictureArea& area, int fir
 
     std::vector<int> column(static_cast<std::size_t>(width));
     for (int dx = 0; dx < width; ++dx) {
-        column[static_cast<std::size_t>(dx)] = static_cast<int>((2LL * dx + 1) * rasterWidth / (2LL * area.width));
+        column[static_cast<std::size_t>(dx)] = sourceColumn(area, dx);
     }
     WindowRows written{0, 0};
     const std::uint32_t* previous = nullptr;

@@ -14,12 +14,7 @@ namespace mixchart::bench {
 // Shows nothing; every key is Enter, so a final prompt or key wait is answered at once.
 class NullDevice final : public Device {
 public:
-    void waitBegins(WaitKind, const Display&) override {}
     Key readKey(const Display&) override { return Key{Key::Kind::enter}; }
-    void beep() override {}
-    void pause(int) override {}
-    void discardTypeahead() override {}
-    void programEnds(int, const Display&) override {}
 };
 
 // Conversion type 1, LO 100 fixed, orders 2 to 20, the chart from 50 to 150 with a delta of

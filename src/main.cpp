@@ -12,7 +12,6 @@
 
 #include "app/MainLoop.h"
 #include "cli/CommandLine.h"
-#include "cli/Commands.h"
 #include "cli/Exporter.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
@@ -146,9 +145,7 @@ int main(int argc, char** argv) {
     switch (line.action) {
     case CommandLine::Action::help: std::fwrite(line.helpText.data(), 1, line.helpText.size(), stdout); return 0;
     case CommandLine::Action::version: std::puts("mixchart " MIXCHART_VERSION); return 0;
-    case CommandLine::Action::table: return runTableCommand(line.table, stdout, stderr);
-    case CommandLine::Action::chart: return runChartCommand(line.chart, stdout, stderr);
-    case CommandLine::Action::bands: return runBandsCommand(line.bands, stdout, stderr);
+    case CommandLine::Action::command: return line.runCommand(stdout, stderr);
     case CommandLine::Action::menus: break;
     }
 #ifndef MIXCHART_WINDOW_PROGRAM

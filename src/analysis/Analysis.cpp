@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "model/Mixer.h"
+
 namespace mixchart {
 
 namespace {
@@ -27,15 +29,6 @@ void askDeltaAndDestination(ProgramState& state, Console& console) {
     state.outputChoice = console.inputNumber("TYPE 1 TO PRINT TO SCREEN, 2 TO PRINT TO PRINTER ", QuestionMark::no);
 }
 
-std::string_view modeLine(float conversionType) {
-    if (conversionType == 1) return "     LOW SIDE INJECTION, DOWN-CONVERTER: FIN>LO>FOUT";
-    if (conversionType == 2) return "     HIGH SIDE INJECTION, DOWN-CONVERTER: FLO>FIN>FOUT";
-    if (conversionType == 3) return "     LOW SIDEBAND (HSI), UP-CONVERTER:    FLO>FOUT>FIN";
-    if (conversionType == 4) return "     LOW SIDE INJECTION, UP-CONVERTER:   FOUT>FIN>FLO";
-    if (conversionType == 5) return "     HIGH SIDE INJECTION, UP-CONVERTER:  FOUT>FLO>FIN";
-    return {};
-}
-
 }  // namespace
 
 void printReportHeading(const ProgramState& state, Console& console, Destination destination, LevelColumn levels) {
@@ -45,10 +38,11 @@ void printReportHeading(const ProgramState& state, Console& console, Destination
     line({std::string_view("    SPURIOUS DATA AT AN "), std::string_view(state.axisName), std::string_view(" FREQ OF "),
           state.analysisFreq},
          "###.##");
-    if (state.fixedChoice == 1) line({std::string_view("     FIXED FREQUENCY OUT= "), state.outFreq});
-    if (state.fixedChoice == 2) line({std::string_view("     FIXED FREQUENCY LO= "), state.loFreq});
-    if (state.fixedChoice == 3) line({std::string_view("     FIXED FREQUENCY IN= "), state.inFreq});
-    if (const std::string_view mode = modeLine(state.conversionType); !mode.empty()) line({mode});
+    const FixedCase fixedCase = fixedCaseOf(state.fixedChoice, state.conversionType);
+    if (const FixedCaseTraits* traits = traitsOf(fixedCase)) {
+        line({traits->reportLabel, fixedFrequencyField(state, fixedCase)});
+    }
+    if (const ConversionType* type = conversionTypeOf(state.conversionType)) line({type->reportLine});
     line({std::string_view("     SPUR: MIN= "), state.minOrder, std::string_view(" MAX= "), state.maxOrder}, "##");
     line({std::string_view("     TYPE OF CALCULATION: "), std::string_view(state.formulaText)});
     line({std::string_view()});

@@ -1,25 +1,12 @@
+#include <optional>
 #include <string_view>
 
 #include "app/MainLoop.h"
 #include "model/Mixer.h"
-#include "model/MixerTexts.h"
 
 namespace mixchart {
 
 namespace {
-
-// The captions, relation and mode code of the case just answered, and its frequency.
-void apply(ProgramState& state, float frequency) {
-    const FixedCase fixedCase = fixedCaseOf(state.fixedChoice, state.conversionType);
-    const FixedCaseTexts texts = fixedCaseTexts(fixedCase);
-    state.fixedLabel = texts.fixedLabel;
-    state.fixedFreq = frequency;
-    state.otherLabel = texts.otherLabel;
-    state.formulaText = texts.formulaText;
-    state.fixedMode = fixedModeCode(fixedCase);
-    state.axisName = texts.axisName;
-    state.axisSymbol = texts.axisSymbol;
-}
 
 void drawFixedFrequencyScreen(const ProgramState& state, Console& console) {
     console.clearScreen();
@@ -32,26 +19,27 @@ void drawFixedFrequencyScreen(const ProgramState& state, Console& console) {
     console.printLine();
 }
 
+// The frequency of the case answered; nothing is asked for any other answer.
+std::optional<float> askFixedFrequency(float fixedChoice, Console& console) {
+    if (fixedChoice == 1) {
+        console.printLine();
+        return console.inputNumber("        TYPE IN THE OUTPUT FREQ: ", QuestionMark::no);
+    }
+    if (fixedChoice == 2) return console.inputNumber("TYPE IN THE LO FREQ ", QuestionMark::no);
+    if (fixedChoice == 3) return console.inputNumber("TYPE IN THE INPUT FREQ ", QuestionMark::no);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void runFixedFrequencyEntry(ProgramState& state, Console& console) {
+    float fixedChoice = 0;
     do {
         drawFixedFrequencyScreen(state, console);
-        state.fixedChoice = console.inputNumber("        1=FIXED OUTPUT 2=FIXED LO  3=FIXED INPUT ", QuestionMark::no);
-    } while (state.fixedChoice > 3);
-
-    if (state.fixedChoice == 1) {
-        console.printLine();
-        state.outFreq = console.inputNumber("        TYPE IN THE OUTPUT FREQ: ", QuestionMark::no);
-        apply(state, state.outFreq);
-    } else if (state.fixedChoice == 2) {
-        state.loFreq = console.inputNumber("TYPE IN THE LO FREQ ", QuestionMark::no);
-        apply(state, state.loFreq);  // the case follows the conversion type
-    } else if (state.fixedChoice == 3) {
-        state.inFreq = console.inputNumber("TYPE IN THE INPUT FREQ ", QuestionMark::no);
-        apply(state, state.inFreq);
-    }
-    // Any other answer (0, negative, a fraction) asks nothing and changes nothing.
+        fixedChoice = console.inputNumber("        1=FIXED OUTPUT 2=FIXED LO  3=FIXED INPUT ", QuestionMark::no);
+    } while (fixedChoice > 3);
+    // Any other answer (0, negative, a fraction) asks nothing and changes nothing but fixedChoice.
+    chooseFixedFrequency(state, fixedChoice, askFixedFrequency(fixedChoice, console).value_or(0));
 }
 
 }  // namespace mixchart

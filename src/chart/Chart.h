@@ -46,6 +46,23 @@ inline constexpr float windowTop = 120;
 inline constexpr std::uint16_t dottedLine = 0xF0F0;
 inline constexpr std::uint16_t dashedLine = 0xFF00;
 
+// The dialog's effects, which the commands share: the axis limits (plotMinFreq < plotMaxFreq) with
+// their centre and the other port's frequencies there; the filter answers, of which only those
+// that the count asks for (1 or 2 filters) are taken, with their outlines on the axes in force.
+void chooseAxisLimits(ProgramState& state, float plotMinFreq, float plotMaxFreq);
+
+struct FilterAnswers {
+    float count = 0;  // as typed
+    float center = 0;
+    float bw1 = 0;
+    float bw2 = 0;
+};
+
+void chooseFilters(ProgramState& state, const FilterAnswers& answers);
+
+// The filters the chart outlines, as the exports name them; none unless 1 or 2 are drawn.
+std::optional<ChartFilters> chartFiltersOf(const ProgramState& state);
+
 // The frequency of the port that is neither fixed nor swept at the two ends of the X axis, and
 // their mean.
 void computeOtherPortFrequencies(ProgramState& state);
@@ -58,8 +75,8 @@ FilterOutline filterOutlineOf(const ProgramState& state, float bandwidth);
 
 // The letters and the legend of one sweep.
 struct SpurLabelState {
-    float labelCode = 65;  // character code of the next drawn line's letter ("A")
-    float legendRow = 2;   // legend slot of the next entry: 2-24, 25-48, above 48 full
+    float labelCode = firstLabelCode;  // character code of the next drawn line's letter ("A")
+    float legendRow = 2;               // legend slot of the next entry: 2-24, 25-48, above 48 full
 };
 
 // The code of the letter the next line gets, 0 when it gets none.

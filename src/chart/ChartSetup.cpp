@@ -23,13 +23,15 @@ void showIntroduction(const ProgramState& state, Console& console) {
 void askAxisLimits(ProgramState& state, Console& console) {
     for (;;) {
         console.printLine();
-        state.plotMinFreq = console.inputNumber("       MINIMUM PLOT FREQUENCY= ", QuestionMark::no);
-        state.plotMaxFreq = console.inputNumber("       MAXIMUM PLOT FREQUENCY= ", QuestionMark::no);
-        if (state.plotMinFreq < state.plotMaxFreq) break;
+        const float minFreq = console.inputNumber("       MINIMUM PLOT FREQUENCY= ", QuestionMark::no);
+        const float maxFreq = console.inputNumber("       MAXIMUM PLOT FREQUENCY= ", QuestionMark::no);
+        if (minFreq < maxFreq) {
+            chooseAxisLimits(state, minFreq, maxFreq);
+            return;
+        }
         console.printLine("THE MINIMUM FREQ MUST BE LESS THAN THE MAXIMUM FREQ.");
         console.inputNumber("PRESS RETURN/ENTER TO RESUME", QuestionMark::no);
     }
-    state.plotCenterFreq = meanOf(state.plotMinFreq, state.plotMaxFreq);
 }
 
 void askSpurDelta(ProgramState& state, Console& console) {
@@ -46,18 +48,17 @@ void askFilters(ProgramState& state, Console& console) {
     console.printLine("FILTER RESPONSES ON THE SPURIOUS CHART. THE RESPONSES");
     console.printLine("WILL USE THE SAME CENTER FREQUENCY.");
     console.printLine();
-    state.filterCount =
-        console.inputNumber("   ENTER 0 FOR N0 FILTER PLOT, 1 FOR 1 PLOT, 2 FOR 2 PLOTS: ", QuestionMark::no);
-    if (state.filterCount == 1 || state.filterCount == 2) {
+    FilterAnswers answers{
+        .count = console.inputNumber("   ENTER 0 FOR N0 FILTER PLOT, 1 FOR 1 PLOT, 2 FOR 2 PLOTS: ", QuestionMark::no)};
+    if (answers.count == 1 || answers.count == 2) {
         console.printLine();
-        state.filterCenter = console.inputNumber("       ENTER FILTER CENTER FREQ: ", QuestionMark::no);
-        state.filterBw1 = console.inputNumber("       ENTER FIRST FILTER BANDWIDTH: ", QuestionMark::no);
-        state.filterOutline1 = filterOutlineOf(state, state.filterBw1);
+        answers.center = console.inputNumber("       ENTER FILTER CENTER FREQ: ", QuestionMark::no);
+        answers.bw1 = console.inputNumber("       ENTER FIRST FILTER BANDWIDTH: ", QuestionMark::no);
     }
-    if (state.filterCount == 2) {
-        state.filterBw2 = console.inputNumber("       ENTER SECOND FILTER BANDWIDTH: ", QuestionMark::no);
-        state.filterOutline2 = filterOutlineOf(state, state.filterBw2);
+    if (answers.count == 2) {
+        answers.bw2 = console.inputNumber("       ENTER SECOND FILTER BANDWIDTH: ", QuestionMark::no);
     }
+    chooseFilters(state, answers);
 }
 
 void showInstructions(Console& console) {
@@ -80,6 +81,32 @@ void computeOtherPortFrequencies(ProgramState& state) {
     state.otherFreqMean = meanOf(state.otherFreqAtMin, state.otherFreqAtMax);
 }
 
+void chooseAxisLimits(ProgramState& state, float plotMinFreq, float plotMaxFreq) {
+    state.plotMinFreq = plotMinFreq;
+    state.plotMaxFreq = plotMaxFreq;
+    state.plotCenterFreq = meanOf(plotMinFreq, plotMaxFreq);
+    computeOtherPortFrequencies(state);
+}
+
+void chooseFilters(ProgramState& state, const FilterAnswers& answers) {
+    state.filterCount = answers.count;
+    if (answers.count == 1 || answers.count == 2) {
+        state.filterCenter = answers.center;
+        state.filterBw1 = answers.bw1;
+        state.filterOutline1 = filterOutlineOf(state, state.filterBw1);
+    }
+    if (answers.count == 2) {
+        state.filterBw2 = answers.bw2;
+        state.filterOutline2 = filterOutlineOf(state, state.filterBw2);
+    }
+}
+
+std::optional<ChartFilters> chartFiltersOf(const ProgramState& state) {
+    if (state.filterCount == 1) return ChartFilters{state.filterCenter, {state.filterBw1}};
+    if (state.filterCount == 2) return ChartFilters{state.filterCenter, {state.filterBw1, state.filterBw2}};
+    return std::nullopt;
+}
+
 FilterOutline filterOutlineOf(const ProgramState& state, float bandwidth) {
     const PassBandOutline o = passBandOutline(chartAxesOf(state), state.filterCenter, bandwidth);
     return FilterOutline{.leftX = o.leftX, .rightX = o.rightX, .topY = o.topY, .bottomY = o.bottomY};
@@ -90,7 +117,6 @@ void runChartSetup(ProgramState& state, Console& console, ChartStart start) {
     if (start != ChartStart::fromFilters) {
         askAxisLimits(state, console);
         console.printLine();
-        computeOtherPortFrequencies(state);
         askSpurDelta(state, console);
     }
     askFilters(state, console);

@@ -24,8 +24,6 @@ constexpr float lastFirstColumnSlot = 24;
 constexpr float lastLegendSlot = 48;
 constexpr std::int16_t secondLegendColumn = 10;
 
-constexpr float lastCharacterCode = 255;
-
 struct Cell {
     std::int16_t row;
     std::int16_t column;
@@ -66,14 +64,12 @@ int roundHalfUp(float value) {
     return static_cast<int>(std::fabs(floor - value) >= 0.5 ? floor + 1 : floor);
 }
 
-std::uint8_t labelOfNextLine(const SpurLabelState& labels) {
-    return labels.labelCode <= lastCharacterCode ? static_cast<std::uint8_t>(labels.labelCode) : 0;
-}
+std::uint8_t labelOfNextLine(const SpurLabelState& labels) { return labelCharacter(labels.labelCode); }
 
 // Codes past 255 have no character: such lines are drawn without end labels.
 void labelSpurLine(SpurLabelState& labels, DrawingBuilder& drawing, const SpurSegment& segment, std::int16_t spurN,
                    std::int16_t spurM) {
-    if (labels.labelCode <= lastCharacterCode) {
+    if (labelOfNextLine(labels) != 0) {
         const std::string letter = characterOf(labels.labelCode);
         printEndLabel(drawing, labelCell(segment.first), letter);
         printEndLabel(drawing, labelCell(segment.second), letter);

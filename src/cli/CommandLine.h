@@ -1,6 +1,8 @@
-// The command line: the options of the menus and the commands that compute without them.
+// The command line: the options of the menus, or one of the commands that compute without them.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,53 +10,6 @@
 #include "cli/LevelFile.h"
 
 namespace mixchart {
-
-// The mixer of a command: --type, --fixed out=F|lo=F|in=F, --orders MIN:MAX.
-struct MixerOptions {
-    float type = 0;
-    char fixedPort = 'o';  // 'o' output, 'l' LO, 'i' input
-    float fixedFreq = 0;
-    float minOrder = 0;
-    float maxOrder = 0;
-    bool allProducts = false;  // --products all
-};
-
-enum class Format { text, csv, json };
-
-struct TableCommand {
-    MixerOptions mixer;
-    float at = 0;
-    float delta = 0;
-    Format format = Format::text;
-    std::optional<LevelOptions> levels;
-};
-
-struct FilterOptions {
-    float center = 0;
-    std::vector<float> bandwidths;  // one or two
-};
-
-struct ChartCommand {
-    MixerOptions mixer;
-    float sweepMin = 0;
-    float sweepMax = 0;
-    float delta = 0;
-    std::optional<FilterOptions> filter;
-    std::optional<std::string> output;  // FILE.png or FILE.svg
-    std::optional<Format> format;       // csv or json
-    std::optional<std::string> fontPath;
-    std::optional<LevelOptions> levels;
-    std::optional<float> guard;  // with --format json: the spur-free bands too
-};
-
-struct BandsCommand {
-    MixerOptions mixer;
-    float sweepMin = 0;
-    float sweepMax = 0;
-    float guard = 0;
-    Format format = Format::text;
-    std::optional<LevelOptions> levels;
-};
 
 // The options of the menus.
 struct MenuOptions {
@@ -69,12 +24,12 @@ struct MenuOptions {
 };
 
 struct CommandLine {
-    enum class Action { menus, table, chart, bands, help, version };
+    enum class Action { menus, command, help, version };
     Action action = Action::menus;
     MenuOptions menus;
-    TableCommand table;
-    ChartCommand chart;
-    BandsCommand bands;
+    // For Action::command: the command, checked, which writes its result to `out` and problems to
+    // `err` and returns the exit status.
+    std::function<int(std::FILE* out, std::FILE* err)> runCommand;
     std::string helpText;  // for Action::help: the program's or the command's
 };
 

@@ -9,16 +9,10 @@
 
 namespace mixchart {
 
-namespace {
-
-bool isJsonPath(const std::string& path) { return path.size() > 5 && path.ends_with(".json"); }
-
-}  // namespace
-
 void Exporter::write(const std::string& csv, const std::string& json) {
     const std::string path = numberedChartPath(path_, ++written_);
     std::string error;
-    if (!writeTextFile(path, isJsonPath(path_) ? json : csv, error)) errors_.push_back(path + ": " + error);
+    if (!writeTextFile(path, hasExtension(path_, ".json") ? json : csv, error)) errors_.push_back(path + ": " + error);
 }
 
 void Exporter::tableFinished(const Display& display) {
@@ -32,10 +26,7 @@ void Exporter::chartFinished(const DrawingList& drawing, const Display& display)
     const MixerDescription mixer = describeMixer(state_);
     const ChartAxes axes = chartAxesOf(state_);
     const std::vector<ChartLine> lines = chartLines(mixer, axes);
-    std::optional<ChartFilters> filters;
-    if (state_.filterCount == 1) filters = ChartFilters{state_.filterCenter, {state_.filterBw1}};
-    if (state_.filterCount == 2) filters = ChartFilters{state_.filterCenter, {state_.filterBw1, state_.filterBw2}};
-    write(chartCsv(mixer, lines), chartJson(mixer, axes, filters, lines));
+    write(chartCsv(mixer, lines), chartJson(mixer, axes, chartFiltersOf(state_), lines));
     ForwardingDevice::chartFinished(drawing, display);
 }
 

@@ -1,4 +1,4 @@
-// The help texts of the program and of its commands.
+// The program's help text; each command has its own, beside its options.
 #pragma once
 
 #include <string_view>
@@ -40,48 +40,5 @@ inline constexpr std::string_view usageText =
     "  bands              the spur-free bands of the sweep A to B for a guard of +-G\n"
     "  --help, -h         show this help\n"
     "  --version, -V      show the version\n";
-
-inline constexpr std::string_view tableUsageText =
-    "usage: mixchart table MIXER --at F --delta D [--format text|csv|json]\n"
-    "\n"
-    "The spur products whose offset from the operating frequency F lies within +-D.\n"
-    "  --type 1..5              the conversion type, as numbered in the menu\n"
-    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
-    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
-    "  --products SET           difference (the default) or all products\n"
-    "  --at F                   the operating frequency (of the swept port)\n"
-    "  --delta D                the largest offset of interest\n"
-    "  --format text|csv|json   text: the printer's report (default); csv or json: the rows\n";
-
-inline constexpr std::string_view chartUsageText =
-    "usage: mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
-    "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
-    "\n"
-    "The spur chart: each product's offset against the swept frequency from A to B.\n"
-    "  --type 1..5              the conversion type, as numbered in the menu\n"
-    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
-    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
-    "  --products SET           difference (the default) or all products\n"
-    "  --sweep A:B              the swept axis, A < B\n"
-    "  --delta D                the half height of the offset axis\n"
-    "  --filter FC:BW1[:BW2]    one or two filter outlines around FC\n"
-    "  --output FILE            the chart as a 640x350 PNG, or as SVG for a .svg file\n"
-    "  --format csv|json        the drawn lines and their ends instead of a picture\n"
-    "  --font FILE              8x14 PSF font for the PNG's text\n"
-    "  --guard G                with --format json: also the spur-free bands for a guard of +-G\n";
-
-inline constexpr std::string_view bandsUsageText =
-    "usage: mixchart bands MIXER --sweep A:B --guard G [--format text|csv|json] [LEVELS]\n"
-    "\n"
-    "The spur-free bands of the swept axis A to B: where no product's offset from the wanted\n"
-    "frequency lies within +-G (its spur frequency above zero; the wanted product itself aside).\n"
-    "The guard moves with the wanted frequency; a chart's filter outline is a fixed pass-band.\n"
-    "  --type 1..5              the conversion type, as numbered in the menu\n"
-    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
-    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
-    "  --products SET           difference (the default) or all products\n"
-    "  --sweep A:B              the swept axis, A < B\n"
-    "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
-    "  --format text|csv|json   text: a band a line, FROM TO (default); csv: from,to,width\n";
 
 }  // namespace mixchart

@@ -30,12 +30,13 @@ struct Key {
     char character = 0;  // for Kind::character: a printable ASCII character, 0x20 to 0x7E
 };
 
+// Every event but readKey has a default that ignores it, for back ends that have no use for it.
 class Device {
 public:
     virtual ~Device() = default;
 
     // The program begins to wait for an entry or a key; the screen is complete.
-    virtual void waitBegins(WaitKind kind, const Display& display) = 0;
+    virtual void waitBegins(WaitKind /*kind*/, const Display& /*display*/) {}
 
     // A row of the text screen went off the top of the print window (code page 437 bytes,
     // trailing spaces removed).
@@ -51,13 +52,13 @@ public:
     // when no key can come any more: the key script has ended, or a terminating signal arrived.
     virtual Key readKey(const Display& display) = 0;
 
-    virtual void beep() = 0;
-    virtual void pause(int milliseconds) = 0;
-    virtual void discardTypeahead() = 0;
+    virtual void beep() {}
+    virtual void pause(int /*milliseconds*/) {}
+    virtual void discardTypeahead() {}
 
     // The program ends with this status; the last screen is as given. The back end restores
     // whatever it changed (terminal modes) here.
-    virtual void programEnds(int status, const Display& display) = 0;
+    virtual void programEnds(int /*status*/, const Display& /*display*/) {}
 };
 
 // A back end wrapped around another, which it tells everything: the base of the savers and

@@ -15,6 +15,27 @@
 
 namespace mixchart {
 
+// The letters of the drawn lines: character codes from 65 ("A") up, one per line in drawing order;
+// a line past code 255 has no letter.
+inline constexpr float firstLabelCode = 65;
+inline constexpr float lastLabelCode = 255;
+
+// The character of the letter code `code`; 0 past the last.
+inline std::uint8_t labelCharacter(float code) { return code <= lastLabelCode ? static_cast<std::uint8_t>(code) : 0; }
+
+// The character of the n-th drawn line's letter (from 0); 0 when it has none.
+inline std::uint8_t lineLabelCharacter(std::size_t index) {
+    return index <= static_cast<std::size_t>(lastLabelCode - firstLabelCode)
+               ? labelCharacter(firstLabelCode + static_cast<float>(index))
+               : 0;
+}
+
+// The filter outlines of a chart: their centre and one or two bandwidths.
+struct ChartFilters {
+    float center = 0;
+    std::vector<float> bandwidths;
+};
+
 struct ChartAxes {
     float plotMinFreq = 0;
     float plotMaxFreq = 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/Decimal.h"
+
 namespace mixchart {
 
 namespace {
@@ -35,27 +37,8 @@ std::vector<Cell> cellsOf(std::string_view line) {
     return cells;
 }
 
-// A decimal number: an optional sign, digits with at most one point, an optional exponent.
 std::optional<double> decimalOf(std::string_view text) {
-    std::size_t i = 0;
-    const auto digits = [&] {
-        std::size_t count = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++count;
-        return count;
-    };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        if (digits() == 0) return std::nullopt;
-    }
-    if (i != text.size()) return std::nullopt;
+    if (!isDecimalNumber(text)) return std::nullopt;
     return std::strtod(std::string(text).c_str(), nullptr);
 }
 

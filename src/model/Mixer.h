@@ -1,36 +1,18 @@
 // The mixer as the dialogs describe it: the conversion type and the signs of its wanted product,
-// which frequency is fixed and at what value, and the range of spur orders.
+// which frequency is fixed and at what value, and the range of spur orders; and the dialogs'
+// effects on the answers they keep, which the menus and the commands share.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "model/ConversionTypes.h"
 #include "model/Levels.h"
 #include "model/Products.h"
 
 namespace mixchart {
 
-// The wanted product Fout = inSign * Fin + loSign * Flo.
-struct ConversionSigns {
-    float inSign;
-    float loSign;
-};
-
-// The signs of conversion types 1 to 5; nothing for any other number.
-std::optional<ConversionSigns> conversionSigns(float conversionType);
-
-// Which frequency is fixed; a fixed LO is a case of its own for the down-converter types (1 and
-// 2) and for the up-converter types (3, 4, 5).
-enum class FixedCase { none, fixedOutput, fixedLoDown, fixedLoUp, fixedInput };
-
-// The case of an answer at the fixed-frequency question (1 output, 2 LO, 3 input, compared
-// exactly); none for any other answer.
-FixedCase fixedCaseOf(float fixedChoice, float conversionType);
-
-// The case's text code, "FXDOUT", "FXDLO1", "FXDLO2" or "FXDIN" (empty for none), and back.
-std::string_view fixedModeCode(FixedCase fixedCase);
-FixedCase fixedCaseOfCode(std::string_view fixedMode);
-
+// The side of the case's spurs; the input side for none.
 SpurSide spurSideOf(FixedCase fixedCase);
 
 struct MixerDescription {
@@ -75,12 +57,52 @@ MixerDescription describeMixer(const Answers& answers) {
                                     : std::nullopt};
 }
 
-// The frequency that the mixer's fixed case holds fixed: outFreq, loFreq or inFreq (0 for none).
+// The field of the frequency that a fixed case (not none) holds fixed: outFreq, loFreq or inFreq.
+// `Frequencies` is the mixer's description or the dialogs' answers.
+template <typename Frequencies>
+auto& fixedFrequencyField(Frequencies& frequencies, FixedCase fixedCase) {
+    return fixedCase == FixedCase::fixedOutput  ? frequencies.outFreq
+           : fixedCase == FixedCase::fixedInput ? frequencies.inFreq
+                                                : frequencies.loFreq;
+}
+
+// The frequency that the mixer's fixed case holds fixed (0 for none).
 float fixedFrequencyOf(const MixerDescription& mixer);
 
-// The frequency of the port that is neither fixed nor swept, at the two ends of the swept axis,
-// and the mean of the two. The case is the one the text code names; without one the two ends
-// are not known.
+// The conversion-type menu's answer: kept as typed; for types 1 to 5 also the signs of the wanted
+// product and the title. Whether the answer is a type.
+template <typename Answers>
+bool chooseConversionType(Answers& answers, float answer) {
+    answers.conversionType = answer;
+    const ConversionType* type = conversionTypeOf(answer);
+    if (type == nullptr) return false;
+    answers.inSign = type->signs.inSign;
+    answers.loSign = type->signs.loSign;
+    answers.modeTitle = type->modeTitle;
+    return true;
+}
+
+// The fixed-frequency answer: kept as typed; for 1, 2 or 3 also the frequency, in its own field
+// and as fixedFreq, and the case's captions, relation and code, which for a fixed LO follow the
+// conversion type. Any other answer changes nothing else.
+template <typename Answers>
+void chooseFixedFrequency(Answers& answers, float fixedChoice, float frequency) {
+    answers.fixedChoice = fixedChoice;
+    const FixedCase fixedCase = fixedCaseOf(fixedChoice, answers.conversionType);
+    const FixedCaseTraits* traits = traitsOf(fixedCase);
+    if (traits == nullptr) return;
+    fixedFrequencyField(answers, fixedCase) = frequency;
+    answers.fixedFreq = frequency;
+    answers.fixedLabel = traits->fixedLabel;
+    answers.otherLabel = traits->otherLabel;
+    answers.formulaText = traits->formulaText;
+    answers.fixedMode = traits->code;
+    answers.axisName = traits->axisName;
+    answers.axisSymbol = traits->axisSymbol;
+}
+
+// The frequency of the port that is neither fixed nor swept, at the two ends of the swept axis.
+// Without a case the two ends are not known.
 struct OtherPortFrequencies {
     std::optional<float> atMin;
     std::optional<float> atMax;

@@ -10,18 +10,9 @@ namespace mixchart {
 
 namespace {
 
-constexpr std::size_t firstLabelCode = 65;  // "A"
-constexpr std::size_t lastLabelCode = 255;
-
 std::string_view fixedName(FixedCase fixedCase) {
-    switch (fixedCase) {
-    case FixedCase::fixedOutput: return "out";
-    case FixedCase::fixedLoDown:
-    case FixedCase::fixedLoUp: return "lo";
-    case FixedCase::fixedInput: return "in";
-    case FixedCase::none: break;
-    }
-    return "";
+    const FixedCaseTraits* traits = traitsOf(fixedCase);
+    return traits != nullptr ? traits->port : "";
 }
 
 // A JSON string: quotes, backslashes and control characters escaped.
@@ -151,8 +142,7 @@ void bandsJsonOf(JsonText& json, float guard, const std::vector<Band>& bands) {
 
 std::string lineLabel(std::size_t index) {
     std::string label;
-    const std::size_t code = firstLabelCode + index;
-    if (code <= lastLabelCode) appendUtf8(label, cp437ToUnicode(static_cast<unsigned char>(code)));
+    if (const std::uint8_t code = lineLabelCharacter(index); code != 0) appendUtf8(label, cp437ToUnicode(code));
     return label;
 }
 

@@ -18,12 +18,6 @@ std::string tableCsv(const MixerDescription& mixer, const std::vector<SpurTableR
 // {"mixer":{...},"at":F,"delta":D,"rows":[{"n":..,"m":..,"offset":..,"crossing":..,"spur_freq":..,"kind":".."}]}
 std::string tableJson(const MixerDescription& mixer, float at, float delta, const std::vector<SpurTableRow>& rows);
 
-// The filter outlines of a chart: their centre and one or two bandwidths.
-struct ChartFilters {
-    float center = 0;
-    std::vector<float> bandwidths;
-};
-
 // The header label,n,m,freq1,offset1,freq2,offset2,kind and a line per drawn line, in drawing
 // order; the label is the letter drawn (UTF-8 of its code page 437 glyph, empty past code 255).
 std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>& lines);

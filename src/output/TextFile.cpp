@@ -22,6 +22,14 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
     return true;
 }
 
-bool isSvgPath(const std::string& path) { return path.size() > 4 && path.ends_with(".svg"); }
+bool hasExtension(std::string_view path, std::string_view extension) {
+    if (path.size() <= extension.size()) return false;
+    const std::string_view end = path.substr(path.size() - extension.size());
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        if (lower(end[i]) != lower(extension[i])) return false;
+    }
+    return true;
+}
 
 }  // namespace mixchart

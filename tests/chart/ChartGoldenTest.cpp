@@ -41,7 +41,6 @@ class ChartCapture final : public Device {
 public:
     explicit ChartCapture(std::string keys) : keys_(std::move(keys)) {}
 
-    void waitBegins(WaitKind, const Display&) override {}
     void chartFinished(const DrawingList& drawing, const Display& display) override {
         if (!chart) chart = FinishedChart{display.raster, display.text, drawing};
     }
@@ -53,10 +52,6 @@ public:
             }
         }
     }
-    void beep() override {}
-    void pause(int) override {}
-    void discardTypeahead() override {}
-    void programEnds(int, const Display&) override {}
 
     std::optional<FinishedChart> chart;
 

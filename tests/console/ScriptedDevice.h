@@ -30,9 +30,6 @@ public:
         }
     }
     void beep() override { ++beeps; }
-    void pause(int) override {}
-    void discardTypeahead() override {}
-    void programEnds(int, const Display&) override {}
 
     std::vector<WaitKind> waits;
     int beeps = 0;

@@ -31,10 +31,6 @@ public:
     void waitBegins(WaitKind, const Display&) override { ++waits; }
     void chartFinished(const DrawingList&, const Display&) override { ++charts; }
     Key readKey(const Display&) override { return Key{Key::Kind::enter}; }
-    void beep() override {}
-    void pause(int) override {}
-    void discardTypeahead() override {}
-    void programEnds(int, const Display&) override {}
 
     int waits = 0;
     int charts = 0;

@@ -1,0 +1,79 @@
+// mixchart bands: the spur-free bands of a sweep for a guard around the wanted frequency.
+#include "cli/Commands.h"
+#include "console/ProgramTermination.h"
+#include "model/Bands.h"
+#include "model/Mixer.h"
+#include "output/Exports.h"
+
+namespace mixchart {
+
+namespace {
+
+constexpr std::string_view bandsHelp =
+    "usage: mixchart bands MIXER --sweep A:B --guard G [--format text|csv|json] [LEVELS]\n"
+    "\n"
+    "The spur-free bands of the swept axis A to B: where no product's offset from the wanted\n"
+    "frequency lies within +-G (its spur frequency above zero; the wanted product itself aside).\n"
+    "The guard moves with the wanted frequency; a chart's filter outline is a fixed pass-band.\n"
+    "  --type 1..5              the conversion type, as numbered in the menu\n"
+    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
+    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
+    "  --products SET           difference (the default) or all products\n"
+    "  --sweep A:B              the swept axis, A < B\n"
+    "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
+    "  --format text|csv|json   text: a band a line, FROM TO (default); csv: from,to,width\n";
+
+struct BandsCommand {
+    MixerOptions mixer;
+    float sweepMin = 0;
+    float sweepMax = 0;
+    float guard = 0;
+    Format format = Format::text;
+    std::optional<LevelOptions> levels;
+};
+
+int runBands(const BandsCommand& command, std::FILE* out, std::FILE* err) {
+    ProgramState state = stateOfMixer(command.mixer);
+    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
+    const MixerDescription mixer = describeMixer(state);
+    const std::vector<Band> bands = spurFreeBands(mixer, command.sweepMin, command.sweepMax, command.guard);
+    switch (command.format) {
+    case Format::csv: return writeOut(out, bandsCsv(bands));
+    case Format::json: return writeOut(out, bandsJson(mixer, command.sweepMin, command.sweepMax, command.guard, bands));
+    case Format::text: break;
+    }
+    return writeOut(out, bandsText(bands));
+}
+
+class BandsOptions final : public GivenOptions {
+public:
+    explicit BandsOptions(CLI::App& app) {
+        mixer_.addTo(app);
+        app.add_option("--sweep", sweep_)->required();
+        app.add_option("--guard", guard_)->required();
+        app.add_option("--format", format_);
+    }
+
+    CommandRunner checked() const override {
+        BandsCommand b;
+        b.mixer = mixer_.options();
+        std::tie(b.sweepMin, b.sweepMax) = sweepOf(sweep_);
+        b.guard = guardOf(guard_);
+        b.format = formatOf("--format", format_, true);
+        b.levels = mixer_.levels.options();
+        return [b](std::FILE* out, std::FILE* err) { return runBands(b, out, err); };
+    }
+
+private:
+    MixerArguments mixer_;
+    std::string sweep_, guard_, format_ = "text";
+};
+
+}  // namespace
+
+CommandEntry bandsCommandEntry() {
+    return {"bands", bandsHelp,
+            [](CLI::App& app) -> std::unique_ptr<GivenOptions> { return std::make_unique<BandsOptions>(app); }};
+}
+
+}  // namespace mixchart

@@ -1,0 +1,160 @@
+// mixchart chart: the spur chart as the menus draw it (PNG or SVG), or its lines (CSV or JSON).
+#include "chart/Chart.h"
+#include "cli/Commands.h"
+#include "console/ProgramTermination.h"
+#include "model/Bands.h"
+#include "model/Mixer.h"
+#include "output/Exports.h"
+#include "output/PngWriter.h"
+#include "output/SvgWriter.h"
+#include "output/TextFile.h"
+#include "platform/PsfFont.h"
+
+namespace mixchart {
+
+namespace {
+
+constexpr std::string_view chartHelp =
+    "usage: mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
+    "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
+    "\n"
+    "The spur chart: each product's offset against the swept frequency from A to B.\n"
+    "  --type 1..5              the conversion type, as numbered in the menu\n"
+    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
+    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
+    "  --products SET           difference (the default) or all products\n"
+    "  --sweep A:B              the swept axis, A < B\n"
+    "  --delta D                the half height of the offset axis\n"
+    "  --filter FC:BW1[:BW2]    one or two filter outlines around FC\n"
+    "  --output FILE            the chart as a 640x350 PNG, or as SVG for a .svg file\n"
+    "  --format csv|json        the drawn lines and their ends instead of a picture\n"
+    "  --font FILE              8x14 PSF font for the PNG's text\n"
+    "  --guard G                with --format json: also the spur-free bands for a guard of +-G\n";
+
+struct ChartCommand {
+    MixerOptions mixer;
+    float sweepMin = 0;
+    float sweepMax = 0;
+    float delta = 0;
+    std::optional<FilterAnswers> filter;
+    std::optional<std::string> output;  // FILE.png or FILE.svg
+    std::optional<Format> format;       // csv or json
+    std::optional<std::string> fontPath;
+    std::optional<LevelOptions> levels;
+    std::optional<float> guard;  // with --format json: the spur-free bands too
+};
+
+// FC:BW1 or FC:BW1:BW2: the filter dialog's answers for one or two filters.
+FilterAnswers filterOf(const std::string& text) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) throw UsageError{"--filter", "must be FC:BW1 or FC:BW1:BW2, not " + text};
+    FilterAnswers filter{.count = static_cast<float>(parts.size() - 1), .center = numberOf("--filter", parts[0])};
+    filter.bw1 = numberOf("--filter", parts[1]);
+    if (parts.size() == 3) filter.bw2 = numberOf("--filter", parts[2]);
+    return filter;
+}
+
+// The state that the chart's dialog would leave for these answers.
+ProgramState stateOfChart(const ChartCommand& command) {
+    ProgramState state = stateOfMixer(command.mixer);
+    chooseAxisLimits(state, command.sweepMin, command.sweepMax);
+    state.deltaLimit = command.delta;
+    if (command.filter) chooseFilters(state, *command.filter);
+    return state;
+}
+
+int writeChartData(const ChartCommand& command, const ProgramState& state, std::FILE* out) {
+    const MixerDescription mixer = describeMixer(state);
+    const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));
+    if (*command.format == Format::csv) return writeOut(out, chartCsv(mixer, lines));
+    std::optional<GuardBands> bands;
+    if (command.guard) {
+        bands = GuardBands{*command.guard, spurFreeBands(mixer, command.sweepMin, command.sweepMax, *command.guard)};
+    }
+    return writeOut(out, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands));
+}
+
+int writeChartPicture(const ChartCommand& command, const ProgramState& state, std::FILE* err) {
+    std::string reason;
+    if (isSvgPath(*command.output)) {
+        if (!writeTextFile(*command.output, chartSvg(drawChart(state)), reason)) {
+            return notWritten(err, *command.output, reason);
+        }
+        return exitStatus::normal;
+    }
+    const FontResult font = loadChartFont(command.fontPath);
+    if (!font.font) {
+        std::fprintf(err, "mixchart: %s\n", font.error.c_str());
+        return exitStatus::usage;
+    }
+    Raster raster;
+    TextScreen text;
+    GraphicsScreen graphics(raster);
+    replayDrawing(drawChart(state), graphics, raster, text, *font.font);
+    if (!writePng(raster, *command.output, reason)) return notWritten(err, *command.output, reason);
+    return exitStatus::normal;
+}
+
+int runChart(const ChartCommand& command, std::FILE* out, std::FILE* err) {
+    ProgramState state = stateOfChart(command);
+    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
+    return command.format ? writeChartData(command, state, out) : writeChartPicture(command, state, err);
+}
+
+class ChartOptions final : public GivenOptions {
+public:
+    explicit ChartOptions(CLI::App& app) {
+        mixer_.addTo(app);
+        app.add_option("--sweep", sweep_)->required();
+        app.add_option("--delta", delta_)->required();
+        app.add_option("--filter", filter_);
+        CLI::Option* output = app.add_option("--output", output_);
+        CLI::Option* format = app.add_option("--format", format_);
+        output->excludes(format);
+        app.add_option("--font", font_);
+        app.add_option("--guard", guard_);
+    }
+
+    CommandRunner checked() const override {
+        ChartCommand c;
+        c.mixer = mixer_.options();
+        std::tie(c.sweepMin, c.sweepMax) = sweepOf(sweep_);
+        c.delta = numberOf("--delta", delta_);
+        c.levels = mixer_.levels.options();
+        if (guard_) c.guard = guardOf(*guard_);
+        if (filter_) c.filter = filterOf(*filter_);
+        requireValue("--font", font_);
+        c.fontPath = font_;
+        if (output_) {
+            if (!hasExtension(*output_, ".png") && !hasExtension(*output_, ".svg")) {
+                throw UsageError{"--output", "must name a .png or .svg file, not '" + *output_ + "'"};
+            }
+            c.output = output_;
+        } else if (format_) {
+            c.format = formatOf("--format", *format_, false);
+        } else {
+            throw UsageError{"--output", "or --format is required"};
+        }
+        return [c](std::FILE* out, std::FILE* err) { return runChart(c, out, err); };
+    }
+
+private:
+    MixerArguments mixer_;
+    std::string sweep_, delta_;
+    std::optional<std::string> filter_, output_, format_, font_, guard_;
+};
+
+}  // namespace
+
+CommandEntry chartCommandEntry() {
+    return {"chart", chartHelp,
+            [](CLI::App& app) -> std::unique_ptr<GivenOptions> { return std::make_unique<ChartOptions>(app); }};
+}
+
+}  // namespace mixchart

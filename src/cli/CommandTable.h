@@ -1,0 +1,104 @@
+// The table of commands, and what each command's entry builds on: the options that several
+// commands share, as given and as checked. Internal to the command line.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "cli/LevelFile.h"
+
+namespace mixchart {
+
+// A usage error: the option it is about and what is wrong with it.
+struct UsageError {
+    std::string option;
+    std::string problem;
+};
+
+// A checked command, ready to run: writes its result to `out`, problems to `err`, and returns
+// the exit status.
+using CommandRunner = std::function<int(std::FILE* out, std::FILE* err)>;
+
+// A command's options as given on its subcommand. Checking them throws UsageError for the first
+// that is wrong, in the order the command declares them, or gives the runner.
+class GivenOptions {
+public:
+    virtual ~GivenOptions() = default;
+    virtual CommandRunner checked() const = 0;
+};
+
+// One command: its name, its help text, and how its options are declared on its subcommand.
+struct CommandEntry {
+    std::string_view name;
+    std::string_view helpText;
+    std::unique_ptr<GivenOptions> (*declare)(CLI::App& command);
+};
+
+// Every command, in the order the help lists them.
+std::span<const CommandEntry> commandTable();
+
+// The entries, each with its command.
+CommandEntry tableCommandEntry();
+CommandEntry chartCommandEntry();
+CommandEntry bandsCommandEntry();
+
+// A number of an option (see parseOptionNumber); else a usage error naming the option.
+float numberOf(const std::string& option, const std::string& text);
+
+// "A:B" as two numbers.
+std::pair<float, float> rangeOf(const std::string& option, const std::string& text);
+
+// "A:B" with A < B.
+std::pair<float, float> sweepOf(const std::string& text);
+
+// G >= 0.
+float guardOf(const std::string& text);
+
+enum class Format { text, csv, json };
+
+Format formatOf(const std::string& option, const std::string& text, bool textAllowed);
+
+// An option's value that was given empty.
+void requireValue(const std::string& option, const std::optional<std::string>& value);
+
+// --products difference|all: whether all products are asked for.
+bool allProductsOf(const std::string& products);
+
+// The mixer of a command: --type, --fixed out=F|lo=F|in=F, --orders MIN:MAX, --products.
+struct MixerOptions {
+    float type = 0;
+    float fixedChoice = 0;  // the fixed-frequency answer the port stands for
+    float fixedFreq = 0;
+    float minOrder = 0;
+    float maxOrder = 0;
+    bool allProducts = false;
+};
+
+// The level options of one command (or of the menus), as given.
+struct LevelArguments {
+    std::optional<std::string> path, levelsAt, inputLevel, floor;
+
+    void addTo(CLI::App& app);
+    bool given() const { return path || levelsAt || inputLevel || floor; }
+    // Checked: --levels-at, --input-level and --floor only with --levels, and --levels-at and
+    // --input-level only together.
+    std::optional<LevelOptions> options() const;
+};
+
+// The options of a command's mixer, as given: MIXER with its LEVELS.
+struct MixerArguments {
+    std::string type, fixed, orders, products = "difference";
+    LevelArguments levels;
+
+    void addTo(CLI::App& app);
+    MixerOptions options() const;
+};
+
+}  // namespace mixchart

@@ -1,10 +1,8 @@
 // mixchart: parses the options, picks the back end and runs the program.
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +15,7 @@
 #include "console/ProgramTermination.h"
 #include "platform/ChartSaver.h"
 #include "platform/HeadlessDevice.h"
+#include "platform/InputFile.h"
 #include "platform/PrinterDevice.h"
 #include "platform/PsfFont.h"
 #include "platform/TerminalDevice.h"
@@ -29,28 +28,15 @@ namespace {
 
 using namespace mixchart;
 
-bool readAll(std::FILE* file, std::string& out) {
-    char buffer[65536];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, count);
-    return !std::ferror(file);
-}
+// A key script is never larger than this.
+constexpr std::size_t maxKeyScriptBytes = std::size_t{16} << 20;
 
-// The key script's bytes, or an error text.
+// The key script's bytes ("-": standard input), or an error text.
 bool readKeyScript(const std::string& path, std::string& keys, std::string& error) {
-    if (path == "-") {
-        if (readAll(stdin, keys)) return true;
-        error = std::strerror(errno);
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool ok = readAll(file, keys);
-    if (!ok) error = std::strerror(errno);
-    std::fclose(file);
+    InputError failure;
+    const bool ok = path == "-" ? readInput(STDIN_FILENO, maxKeyScriptBytes, keys, failure)
+                                : readInputFile(path, maxKeyScriptBytes, keys, failure);
+    if (!ok) error = failure.reason();
     return ok;
 }
 

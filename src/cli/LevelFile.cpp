@@ -1,10 +1,9 @@
 #include "cli/LevelFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstddef>
 
 #include "model/Levels.h"
+#include "platform/InputFile.h"
 
 namespace mixchart {
 
@@ -14,22 +13,10 @@ namespace {
 constexpr std::size_t maxLevelFileBytes = 1u << 20;
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= maxLevelFileBytes) {
-        text.append(buffer, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) error = std::strerror(readErrno);
-    if (!failed && text.size() > maxLevelFileBytes) error = "larger than 1 MiB";
-    return error.empty();
+    InputError failure;
+    if (readInputFile(path, maxLevelFileBytes, text, failure)) return true;
+    error = failure.reason();
+    return false;
 }
 
 }  // namespace

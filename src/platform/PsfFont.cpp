@@ -1,14 +1,14 @@
 #include "platform/PsfFont.h"
 
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "console/Cp437.h"
+#include "platform/InputFile.h"
 
 namespace mixchart {
 
@@ -236,59 +236,81 @@ std::optional<int> PsfFont::glyphFor(char32_t codePoint) const {
 
 namespace {
 
-// zlib's message for the file's last error, without the path it puts in front.
-std::string gzipMessage(gzFile file, const std::string& path, int& code) {
-    std::string message = gzerror(file, &code);
-    const std::string prefix = path + ": ";
-    if (message.rfind(prefix, 0) == 0) message.erase(0, prefix.size());
-    return message;
+std::string tooLargeText() { return "too large (over " + std::to_string(maxFontFileBytes >> 20) + " MiB)"; }
+
+bool isGzip(const std::string& raw) {
+    return raw.size() >= 2 && static_cast<std::uint8_t>(raw[0]) == 0x1f && static_cast<std::uint8_t>(raw[1]) == 0x8b;
+}
+
+// Inflates gzip data whole into bytes, at most maxFontFileBytes of it; the error text, empty when
+// it is whole. Members that follow one another are one stream; bytes after a member that do not
+// start another are ignored, as zlib's own file reader does.
+std::string gunzip(const std::string& raw, std::vector<std::uint8_t>& bytes) {
+    z_stream stream{};
+    int status = inflateInit2(&stream, 15 + 16);  // the largest window, gzip wrapper only
+    if (status != Z_OK) {
+        return std::string("cannot read (") + (stream.msg != nullptr ? stream.msg : zError(status)) + ")";
+    }
+    stream.next_in = reinterpret_cast<const Bytef*>(raw.data());
+    stream.avail_in = static_cast<uInt>(raw.size());  // the raw file is within maxFontFileBytes
+    constexpr std::size_t chunk = 64 * 1024;
+    std::string error;
+    for (;;) {
+        const std::size_t used = bytes.size();
+        // Never more room than one byte past the limit, so a bomb stops there.
+        const std::size_t room = std::min(chunk, maxFontFileBytes + 1 - used);
+        bytes.resize(used + room);
+        stream.next_out = bytes.data() + used;
+        stream.avail_out = static_cast<uInt>(room);
+        status = inflate(&stream, Z_NO_FLUSH);
+        bytes.resize(used + room - stream.avail_out);
+        if (bytes.size() > maxFontFileBytes) {
+            error = tooLargeText();
+            break;
+        }
+        if (status == Z_OK) continue;
+        if (status == Z_STREAM_END) {
+            if (stream.avail_in >= 2 && stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b) {
+                inflateReset(&stream);
+                continue;
+            }
+            break;
+        }
+        // With room left for output, no progress means the input has run out.
+        if (status == Z_BUF_ERROR) {
+            error = "truncated (compressed data ends early)";
+        } else {
+            error =
+                std::string("corrupt compressed data (") + (stream.msg != nullptr ? stream.msg : zError(status)) + ")";
+        }
+        break;
+    }
+    inflateEnd(&stream);
+    return error;
 }
 
 }  // namespace
 
 bool readFontFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     bytes.clear();
-    errno = 0;
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::string("cannot open (") + (errno != 0 ? std::strerror(errno) : "out of memory") + ")";
+    std::string raw;
+    InputError failure;
+    if (!readInputFile(path, maxFontFileBytes, raw, failure)) {
+        switch (failure.kind) {
+        case InputError::Kind::cannotOpen: error = "cannot open (" + failure.reason() + ")"; break;
+        case InputError::Kind::tooLarge: error = tooLargeText(); break;
+        default: error = "cannot read (" + failure.reason() + ")"; break;
+        }
         return false;
     }
-    constexpr unsigned chunk = 64 * 1024;
-    bool ok = true;
-    for (;;) {
-        const std::size_t used = bytes.size();
-        if (used > maxFontFileBytes) {
-            error = "too large (over " + std::to_string(maxFontFileBytes >> 20) + " MiB)";
-            ok = false;
-            break;
-        }
-        bytes.resize(used + chunk);
-        const int got = gzread(file, bytes.data() + used, chunk);
-        if (got < 0) {
-            int code = Z_OK;
-            const std::string message = gzipMessage(file, path, code);
-            error = (code == Z_ERRNO ? "cannot read (" : "corrupt compressed data (") + message + ")";
-            ok = false;
-            break;
-        }
-        bytes.resize(used + static_cast<std::size_t>(got));
-        if (got == 0) break;
+    if (!isGzip(raw)) {
+        bytes.assign(raw.begin(), raw.end());
+        return true;
     }
-    if (ok) {
-        int code = Z_OK;
-        const std::string message = gzipMessage(file, path, code);
-        if (code == Z_BUF_ERROR) {
-            error = "truncated (compressed data ends early)";
-            ok = false;
-        } else if (code != Z_OK) {
-            error = "corrupt compressed data (" + message + ")";
-            ok = false;
-        }
-    }
-    gzclose(file);
-    if (!ok) bytes.clear();
-    return ok;
+    error = gunzip(raw, bytes);
+    if (error.empty()) return true;
+    bytes.clear();
+    return false;
 }
 
 PsfResult parsePsf(std::span<const std::uint8_t> bytes) {

@@ -71,9 +71,6 @@ private:
 
 }  // namespace
 
-CommandEntry bandsCommandEntry() {
-    return {"bands", bandsHelp,
-            [](CLI::App& app) -> std::unique_ptr<GivenOptions> { return std::make_unique<BandsOptions>(app); }};
-}
+CommandEntry bandsCommandEntry() { return {"bands", bandsHelp, declareOptions<BandsOptions>}; }
 
 }  // namespace mixchart

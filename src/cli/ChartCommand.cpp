@@ -152,9 +152,6 @@ private:
 
 }  // namespace
 
-CommandEntry chartCommandEntry() {
-    return {"chart", chartHelp,
-            [](CLI::App& app) -> std::unique_ptr<GivenOptions> { return std::make_unique<ChartOptions>(app); }};
-}
+CommandEntry chartCommandEntry() { return {"chart", chartHelp, declareOptions<ChartOptions>}; }
 
 }  // namespace mixchart

@@ -41,6 +41,13 @@ struct CommandEntry {
     std::unique_ptr<GivenOptions> (*declare)(CLI::App& command);
 };
 
+// The declaration of a command whose options are the class Options, which declares them in its
+// constructor.
+template <typename Options>
+std::unique_ptr<GivenOptions> declareOptions(CLI::App& command) {
+    return std::make_unique<Options>(command);
+}
+
 // Every command, in the order the help lists them.
 std::span<const CommandEntry> commandTable();
 

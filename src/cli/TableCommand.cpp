@@ -106,9 +106,6 @@ private:
 
 }  // namespace
 
-CommandEntry tableCommandEntry() {
-    return {"table", tableHelp,
-            [](CLI::App& app) -> std::unique_ptr<GivenOptions> { return std::make_unique<TableOptions>(app); }};
-}
+CommandEntry tableCommandEntry() { return {"table", tableHelp, declareOptions<TableOptions>}; }
 
 }  // namespace mixchart

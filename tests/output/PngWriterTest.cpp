@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempDirectory.h"
 #include "console/GraphicsScreen.h"
 
 namespace mixchart {
@@ -17,15 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PngWriterTest : public ::testing::Test {
+class PngWriterTest : public testing::TempDirectoryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pngwriter-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Something like a chart: a frame, dotted grid, sloped lines and a row of characters.
     static void drawChartLike(Raster& raster) {
         GraphicsScreen screen(raster);
@@ -41,8 +35,6 @@ protected:
         for (int column = 1; column <= 80; column += 2) raster.stampCell(1, column, glyph);
         raster.setPixel(1, 349, 7);  // a colour other than 15 is white as well
     }
-
-    fs::path dir;
 };
 
 TEST_F(PngWriterTest, ImageReadBackEqualsTheRaster) {

@@ -1,3 +1,4 @@
+#include "../TempDirectory.h"
 #include "platform/InputFile.h"
 
 #include <fcntl.h>
@@ -36,22 +37,9 @@ void writeAll(int descriptor, const std::string& bytes) {
     close(descriptor);
 }
 
-class InputFileTest : public ::testing::Test {
+class InputFileTest : public testing::TempDirectoryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "inputfile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    fs::path dir;
+    std::string write(const std::string& name, const std::string& bytes) const { return writeFile(name, bytes); }
 };
 
 TEST_F(InputFileTest, ReadsAFileUpToTheLimitAndRefusesALargerOne) {

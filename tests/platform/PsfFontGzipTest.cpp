@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempDirectory.h"
 #include "platform/PsfFont.h"
 
 namespace mixchart {
@@ -51,20 +52,10 @@ Bytes psf2Font(int count) {
     return out;
 }
 
-class PsfFontGzipTest : public ::testing::Test {
+class PsfFontGzipTest : public testing::TempDirectoryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "psfgzip-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string write(const Bytes& bytes) const {
-        const std::string path = (dir / "font.psf.gz").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return writeFile("font.psf.gz", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     // readFontFile on a file of these bytes: what it read, or its error.
     struct Read {
@@ -77,8 +68,6 @@ protected:
         result.ok = readFontFile(write(file), result.bytes, result.error);
         return result;
     }
-
-    fs::path dir;
 };
 
 TEST_F(PsfFontGzipTest, MembersOneAfterAnotherAreOneFile) {

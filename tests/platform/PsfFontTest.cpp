@@ -1,3 +1,4 @@
+#include "../TempDirectory.h"
 #include "platform/PsfFont.h"
 
 #include <gtest/gtest.h>
@@ -80,20 +81,10 @@ Glyph psfGlyph(const PsfFont& font, int index) {
     return glyph;
 }
 
-class PsfFontTest : public ::testing::Test {
+class PsfFontTest : public testing::TempDirectoryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "psffont-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string write(const std::string& name, const Bytes& bytes) const {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return writeFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     std::string writeGzip(const std::string& name, const Bytes& bytes) const {
         const std::string path = (dir / name).string();
@@ -111,8 +102,6 @@ protected:
     static void requireConsoleFonts() {
         if (!fs::exists(vgaFont) || !fs::exists(secondFont)) GTEST_SKIP() << "console-setup fonts not installed";
     }
-
-    fs::path dir;
 };
 
 TEST_F(PsfFontTest, ReadsARealConsoleFont) {

@@ -91,9 +91,8 @@ int runMenus(const MenuOptions& options) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     ProgramState state;
-    state.allProducts = options.allProducts;
     std::string levelError;
-    if (options.levels && !loadLevels(*options.levels, state, levelError)) return startupError(levelError);
+    if (!chooseProducts(state, options.allProducts, options.levels, levelError)) return startupError(levelError);
 
     const FontResult font = loadChartFont(options.fontPath);
     if (!font.font) return startupError(font.error);

@@ -8,25 +8,30 @@ namespace mixchart {
 
 namespace {
 
-void askAnalysisFrequency(ProgramState& state, Console& console) {
+float askAnalysisFrequency(const ProgramState& state, Console& console) {
     console.clearScreen();
     console.printLine(">>>>>>>> SPUR DATA FOR ONE FREQUENCY <<<<<<<<<<<<");
     console.printLine();
     console.print({.items = {std::string_view("PLEASE ENTER THE "), std::string_view(state.axisName),
                              std::string_view(" FREQUENCY AT WHICH TO CALCULATE")}});
     console.printLine(" THE SPURIOUS RESPONSES.");
-    state.analysisFreq = console.inputNumber("FREQ= ", QuestionMark::yes);
+    return console.inputNumber("FREQ= ", QuestionMark::yes);
 }
 
-void askDeltaAndDestination(ProgramState& state, Console& console) {
+struct DeltaAndDestination {
+    float deltaLimit;
+    float outputChoice;
+};
+
+DeltaAndDestination askDeltaAndDestination(Console& console) {
     console.clearScreen();
     console.printLine("NOW PLEASE SPECIFIY THE MAXIMUM FREQUENCY DIFFERENCE BETWEEN");
     console.printLine(" THE SPUR FREQUENCY AND THE OPERATING FREQUENCY. THIS DELTA");
     console.printLine(" WILL BE THE PLUS AND MINUS LIMITS OF THE DELTA FX OVER WHICH");
     console.printLine(" SPURIOUS PRODUCTS WILL BE PRINTED.");
-    state.deltaLimit = console.inputNumber("MAXIMUM DELTA FX IN MHZ=?", QuestionMark::yes);
+    const float deltaLimit = console.inputNumber("MAXIMUM DELTA FX IN MHZ=?", QuestionMark::yes);
     console.printLine();
-    state.outputChoice = console.inputNumber("TYPE 1 TO PRINT TO SCREEN, 2 TO PRINT TO PRINTER ", QuestionMark::no);
+    return {deltaLimit, console.inputNumber("TYPE 1 TO PRINT TO SCREEN, 2 TO PRINT TO PRINTER ", QuestionMark::no)};
 }
 
 }  // namespace
@@ -62,13 +67,21 @@ void printReportHeading(const ProgramState& state, Console& console, Destination
     line({std::string_view()});
 }
 
+void chooseAnalysis(ProgramState& state, float analysisFreq, float deltaLimit, float outputChoice) {
+    state.analysisFreq = analysisFreq;
+    state.deltaLimit = deltaLimit;
+    state.outputChoice = outputChoice;
+}
+
 AnalysisOutcome runAnalysis(ProgramState& state, Console& console) {
     for (;;) {
-        askAnalysisFrequency(state, console);
-        askDeltaAndDestination(state, console);
+        const float analysisFreq = askAnalysisFrequency(state, console);
+        const DeltaAndDestination answers = askDeltaAndDestination(console);
+        chooseAnalysis(state, analysisFreq, answers.deltaLimit, answers.outputChoice);
 
         // The printer for the answer 2 only; the screen report starts on a cleared screen.
-        const Destination destination = state.outputChoice == 2 ? Destination::printer : Destination::screen;
+        const Destination destination =
+            state.outputChoice == printerChoice ? Destination::printer : Destination::screen;
         if (destination == Destination::screen) console.clearScreen();
         printReportHeading(state, console, destination);
         printSpurTable(state, console, destination);

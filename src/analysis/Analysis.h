@@ -12,6 +12,14 @@ enum class AnalysisOutcome { backToPrintPlotMenu, startChart, backToConversionMe
 // The dialog, the report and the re-run menu; re-runs loop inside.
 AnalysisOutcome runAnalysis(ProgramState& state, Console& console);
 
+// The answer at the destination question that sends the report to the printer; any other shows it
+// on the screen.
+inline constexpr float printerChoice = 2;
+
+// The dialog's answers, which the table command shares: the operating frequency, the largest
+// offset of interest and the destination as typed.
+void chooseAnalysis(ProgramState& state, float analysisFreq, float deltaLimit, float outputChoice);
+
 // Whether the report carries the products' levels: a column after each row that has one (the
 // table command's text with a level table); the menus' reports never do.
 enum class LevelColumn { no, yes };

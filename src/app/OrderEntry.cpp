@@ -1,4 +1,5 @@
 #include "app/MainLoop.h"
+#include "model/Mixer.h"
 
 namespace mixchart {
 
@@ -19,12 +20,16 @@ void drawOrderScreen(Console& console) {
 void runOrderEntry(ProgramState& state, Console& console) {
     for (;;) {
         drawOrderScreen(console);
-        state.minOrder = console.inputNumber("        MINIMUM ORDER SPUR=?", QuestionMark::yes);
-        if (state.minOrder < 2) continue;
+        const float minOrder = console.inputNumber("        MINIMUM ORDER SPUR=?", QuestionMark::yes);
+        if (minOrder < 2) continue;
+        float maxOrder = 0;
         do {
-            state.maxOrder = console.inputNumber("        MAXIMUM ORDER SPUR=?", QuestionMark::yes);
-        } while (state.maxOrder > 20);
-        if (state.minOrder < state.maxOrder) return;
+            maxOrder = console.inputNumber("        MAXIMUM ORDER SPUR=?", QuestionMark::yes);
+        } while (maxOrder > 20);
+        if (minOrder < maxOrder) {
+            chooseOrders(state, minOrder, maxOrder);
+            return;
+        }
         console.printLine("THE MINIMUM ORDER MUST BE LESS THAN THE MAXIMUM ORDER");
         console.printLine("PRESS ANY KEY TO CONTINUE...");
         console.waitForKey();

@@ -33,9 +33,9 @@ struct BandsCommand {
 };
 
 int runBands(const BandsCommand& command, std::FILE* out, std::FILE* err) {
-    ProgramState state = stateOfMixer(command.mixer);
-    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
-    const MixerDescription mixer = describeMixer(state);
+    const std::optional<ProgramState> state = stateOfMixer(command.mixer, command.levels, err);
+    if (!state) return exitStatus::usage;
+    const MixerDescription mixer = describeMixer(*state);
     const std::vector<Band> bands = spurFreeBands(mixer, command.sweepMin, command.sweepMax, command.guard);
     switch (command.format) {
     case Format::csv: return writeOut(out, bandsCsv(bands));

@@ -60,12 +60,14 @@ FilterAnswers filterOf(const std::string& text) {
     return filter;
 }
 
-// The state that the chart's dialog would leave for these answers.
-ProgramState stateOfChart(const ChartCommand& command) {
-    ProgramState state = stateOfMixer(command.mixer);
-    chooseAxisLimits(state, command.sweepMin, command.sweepMax);
-    state.deltaLimit = command.delta;
-    if (command.filter) chooseFilters(state, *command.filter);
+// The state that the chart's dialog would leave for these answers; nothing when the level file
+// cannot be read.
+std::optional<ProgramState> stateOfChart(const ChartCommand& command, std::FILE* err) {
+    std::optional<ProgramState> state = stateOfMixer(command.mixer, command.levels, err);
+    if (!state) return std::nullopt;
+    chooseAxisLimits(*state, command.sweepMin, command.sweepMax);
+    state->deltaLimit = command.delta;
+    if (command.filter) chooseFilters(*state, *command.filter);
     return state;
 }
 
@@ -102,9 +104,9 @@ int writeChartPicture(const ChartCommand& command, const ProgramState& state, st
 }
 
 int runChart(const ChartCommand& command, std::FILE* out, std::FILE* err) {
-    ProgramState state = stateOfChart(command);
-    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
-    return command.format ? writeChartData(command, state, out) : writeChartPicture(command, state, err);
+    const std::optional<ProgramState> state = stateOfChart(command, err);
+    if (!state) return exitStatus::usage;
+    return command.format ? writeChartData(command, *state, out) : writeChartPicture(command, *state, err);
 }
 
 class ChartOptions final : public GivenOptions {

@@ -5,21 +5,16 @@
 
 namespace mixchart {
 
-ProgramState stateOfMixer(const MixerOptions& mixer) {
+std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::optional<LevelOptions>& levels,
+                                         std::FILE* err) {
     ProgramState state;
     chooseConversionType(state, mixer.type);
     chooseFixedFrequency(state, mixer.fixedChoice, mixer.fixedFreq);
-    state.minOrder = mixer.minOrder;
-    state.maxOrder = mixer.maxOrder;
-    state.allProducts = mixer.allProducts;
-    return state;
-}
-
-bool levelsLoaded(const std::optional<LevelOptions>& levels, ProgramState& state, std::FILE* err) {
+    chooseOrders(state, mixer.minOrder, mixer.maxOrder);
     std::string error;
-    if (!levels || loadLevels(*levels, state, error)) return true;
+    if (chooseProducts(state, mixer.allProducts, levels, error)) return state;
     std::fprintf(err, "mixchart: %s\n", error.c_str());
-    return false;
+    return std::nullopt;
 }
 
 int writeOut(std::FILE* out, const std::string& text) {

@@ -12,12 +12,11 @@
 
 namespace mixchart {
 
-// The state that the conversion-type, fixed-frequency and order dialogs leave for these answers.
-ProgramState stateOfMixer(const MixerOptions& mixer);
-
-// The command's level file, if any, read into the state; false, with the reason on `err`, when
-// it cannot be.
-bool levelsLoaded(const std::optional<LevelOptions>& levels, ProgramState& state, std::FILE* err);
+// The state that the conversion-type, fixed-frequency and order dialogs leave for these answers,
+// with the products asked for and the command's level file, if any; nothing, with the reason on
+// `err`, when the file cannot be read.
+std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::optional<LevelOptions>& levels,
+                                         std::FILE* err);
 
 // The result on standard output: status 0, or 4 when it cannot be written.
 int writeOut(std::FILE* out, const std::string& text);

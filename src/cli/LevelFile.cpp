@@ -41,4 +41,10 @@ bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& e
     return true;
 }
 
+bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<LevelOptions>& levels,
+                    std::string& error) {
+    state.allProducts = allProducts;
+    return !levels || loadLevels(*levels, state, error);
+}
+
 }  // namespace mixchart

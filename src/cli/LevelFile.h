@@ -1,5 +1,5 @@
 // A spur-level file given on the command line, read into the program state before anything is
-// shown.
+// shown, with the product set asked for.
 #pragma once
 
 #include <optional>
@@ -19,5 +19,10 @@ struct LevelOptions {
 // Reads and checks the file and puts its levels into the state. False with the message
 // ("FILE: REASON" when it cannot be read, "FILE:LINE:COLUMN: what is wrong" for bad content).
 bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& error);
+
+// What the command line says of the products, for the menus and the commands alike: all or the
+// designed set, and the level table, if any, read as loadLevels reads it.
+bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<LevelOptions>& levels,
+                    std::string& error);
 
 }  // namespace mixchart

@@ -58,11 +58,10 @@ private:
 };
 
 int runTable(const TableCommand& command, std::FILE* out, std::FILE* err) {
-    ProgramState state = stateOfMixer(command.mixer);
-    if (!levelsLoaded(command.levels, state, err)) return exitStatus::usage;
-    state.analysisFreq = command.at;
-    state.deltaLimit = command.delta;
-    state.outputChoice = 2;
+    std::optional<ProgramState> chosen = stateOfMixer(command.mixer, command.levels, err);
+    if (!chosen) return exitStatus::usage;
+    ProgramState& state = *chosen;
+    chooseAnalysis(state, command.at, command.delta, printerChoice);
     const MixerDescription mixer = describeMixer(state);
     switch (command.format) {
     case Format::csv: return writeOut(out, tableCsv(mixer, spurTableRows(mixer, command.at, command.delta)));

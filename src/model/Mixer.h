@@ -101,6 +101,13 @@ void chooseFixedFrequency(Answers& answers, float fixedChoice, float frequency) 
     answers.axisSymbol = traits->axisSymbol;
 }
 
+// The order dialog's answers, once it takes them: the range of spur orders.
+template <typename Answers>
+void chooseOrders(Answers& answers, float minOrder, float maxOrder) {
+    answers.minOrder = minOrder;
+    answers.maxOrder = maxOrder;
+}
+
 // The frequency of the port that is neither fixed nor swept, at the two ends of the swept axis.
 // Without a case the two ends are not known.
 struct OtherPortFrequencies {

@@ -46,10 +46,11 @@ inline constexpr float windowTop = 120;
 inline constexpr std::uint16_t dottedLine = 0xF0F0;
 inline constexpr std::uint16_t dashedLine = 0xFF00;
 
-// The dialog's effects, which the commands share: the axis limits (plotMinFreq < plotMaxFreq) with
-// their centre and the other port's frequencies there; the filter answers, of which only those
-// that the count asks for (1 or 2 filters) are taken, with their outlines on the axes in force.
-void chooseAxisLimits(ProgramState& state, float plotMinFreq, float plotMaxFreq);
+// The dialog's effects, which the commands share: the axes, the swept one's limits (plotMinFreq <
+// plotMaxFreq) with their centre and the other port's frequencies there, and the offsets' half
+// height; the filter answers, of which only those that the count asks for (1 or 2 filters) are
+// taken, with their outlines on the axes in force.
+void chooseAxes(ProgramState& state, float plotMinFreq, float plotMaxFreq, float deltaLimit);
 
 struct FilterAnswers {
     float count = 0;  // as typed

@@ -20,26 +20,28 @@ void showIntroduction(const ProgramState& state, Console& console) {
         {.items = {std::string_view("     MIXER "), std::string_view(state.axisName), std::string_view(" FREQUENCY")}});
 }
 
-void askAxisLimits(ProgramState& state, Console& console) {
+struct AxisLimits {
+    float plotMinFreq;
+    float plotMaxFreq;
+};
+
+AxisLimits askAxisLimits(Console& console) {
     for (;;) {
         console.printLine();
         const float minFreq = console.inputNumber("       MINIMUM PLOT FREQUENCY= ", QuestionMark::no);
         const float maxFreq = console.inputNumber("       MAXIMUM PLOT FREQUENCY= ", QuestionMark::no);
-        if (minFreq < maxFreq) {
-            chooseAxisLimits(state, minFreq, maxFreq);
-            return;
-        }
+        if (minFreq < maxFreq) return {minFreq, maxFreq};
         console.printLine("THE MINIMUM FREQ MUST BE LESS THAN THE MAXIMUM FREQ.");
         console.inputNumber("PRESS RETURN/ENTER TO RESUME", QuestionMark::no);
     }
 }
 
-void askSpurDelta(ProgramState& state, Console& console) {
+float askSpurDelta(Console& console) {
     console.printLine("PLEASE SPECIFY THE MAXIMUM FREQ DIFFERENCE BETWEEN THE SPUR FREQ");
     console.printLine("AND THE VARIABLE FREQ ON THE X AXIS. THIS DELTA FREQ WILL SET THE");
     console.printLine("       +/- LIMITS ON THE Y AXIS OF THE PLOT.");
     console.printLine();
-    state.deltaLimit = console.inputNumber("         SPUR DELTA FREQ= ", QuestionMark::yes);
+    return console.inputNumber("         SPUR DELTA FREQ= ", QuestionMark::yes);
 }
 
 void askFilters(ProgramState& state, Console& console) {
@@ -81,11 +83,12 @@ void computeOtherPortFrequencies(ProgramState& state) {
     state.otherFreqMean = meanOf(state.otherFreqAtMin, state.otherFreqAtMax);
 }
 
-void chooseAxisLimits(ProgramState& state, float plotMinFreq, float plotMaxFreq) {
+void chooseAxes(ProgramState& state, float plotMinFreq, float plotMaxFreq, float deltaLimit) {
     state.plotMinFreq = plotMinFreq;
     state.plotMaxFreq = plotMaxFreq;
     state.plotCenterFreq = meanOf(plotMinFreq, plotMaxFreq);
     computeOtherPortFrequencies(state);
+    state.deltaLimit = deltaLimit;
 }
 
 void chooseFilters(ProgramState& state, const FilterAnswers& answers) {
@@ -115,9 +118,9 @@ FilterOutline filterOutlineOf(const ProgramState& state, float bandwidth) {
 void runChartSetup(ProgramState& state, Console& console, ChartStart start) {
     if (start == ChartStart::fromBeginning) showIntroduction(state, console);
     if (start != ChartStart::fromFilters) {
-        askAxisLimits(state, console);
+        const AxisLimits limits = askAxisLimits(console);
         console.printLine();
-        askSpurDelta(state, console);
+        chooseAxes(state, limits.plotMinFreq, limits.plotMaxFreq, askSpurDelta(console));
     }
     askFilters(state, console);
     showInstructions(console);

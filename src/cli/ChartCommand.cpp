@@ -65,8 +65,7 @@ FilterAnswers filterOf(const std::string& text) {
 std::optional<ProgramState> stateOfChart(const ChartCommand& command, std::FILE* err) {
     std::optional<ProgramState> state = stateOfMixer(command.mixer, command.levels, err);
     if (!state) return std::nullopt;
-    chooseAxisLimits(*state, command.sweepMin, command.sweepMax);
-    state->deltaLimit = command.delta;
+    chooseAxes(*state, command.sweepMin, command.sweepMax, command.delta);
     if (command.filter) chooseFilters(*state, *command.filter);
     return state;
 }

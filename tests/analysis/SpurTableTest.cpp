@@ -4,17 +4,21 @@
 #include <utility>
 #include <vector>
 
-#include "../app/MixerDialogs.h"
+#include "../console/ScriptedDevice.h"
+#include "../model/MixerAnswers.h"
 #include "analysis/Analysis.h"
 
 namespace mixchart {
 namespace {
 
+using testing::FixedPort;
+using testing::mixerState;
+
 class SpurTableTest : public ::testing::Test {
 protected:
-    // The mixer from its dialogs' answers, analysed at 130 with a window of 50.
-    void describe(const std::string& mixerKeys) {
-        state = testing::stateAfterMixerDialogs(mixerKeys);
+    // The mixer analysed at 130 with a window of 50.
+    void describe(const ProgramState& mixer) {
+        state = mixer;
         state.analysisFreq = 130;
         state.deltaLimit = 50;
         state.outputChoice = 1;
@@ -47,19 +51,71 @@ std::vector<std::string> withNotes(std::vector<std::string> lines) {
     return lines;
 }
 
-TEST_F(SpurTableTest, FixedLoDownConverter) {
-    describe("1\n2\n100\n2\n4\n");
-    EXPECT_EQ(rows(), withNotes({
-                          "     -2       2       -45.000     +100.000",
-                          "     -1       2       +40.000     +150.000",
-                          "      1      -1        +0.000       +0.000",
-                          "      2      -2       -15.000     +100.000",
-                      }));
-    EXPECT_EQ(state.menuChoice, 3.0f);
+TEST_F(SpurTableTest, EachFixedCase) {
+    const struct {
+        const char* what;
+        ProgramState mixer;
+        float at, delta;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"fixed LO, down-converter",
+         mixerState(1, FixedPort::lo, 100, 2, 4),
+         130,
+         50,
+         {
+             "     -2       2       -45.000     +100.000",
+             "     -1       2       +40.000     +150.000",
+             "      1      -1        +0.000       +0.000",
+             "      2      -2       -15.000     +100.000",
+         }},
+        // Products at or below zero frequency are left out.
+        {"fixed input",
+         mixerState(1, FixedPort::in, 100, 2, 4),
+         20,
+         50,
+         {
+             "     -1       2       +40.000      +33.333",
+             "      1      -1        +0.000       +0.000",
+             "      2      -2       +20.000       +0.000",
+         }},
+        // Output 30 fixed, input 130: the LO is 100, the same point as the fixed-LO example, but
+        // the crossing is where the offset vanishes as the LO follows the input.
+        {"fixed output",
+         mixerState(1, FixedPort::out, 30, 2, 4),
+         130,
+         50,
+         {
+             "     -2       2       -45.000       +0.000",
+             "     -1       2       +40.000      +90.000",
+             "      1      -1        +0.000       +0.000",
+             "      2      -2       -15.000       +0.000",
+         }},
+        // Type 4 (Fout = Fin + Flo), LO 100, output 130, so the input is 30 and Fx = N*30 + M*100.
+        // Of the six products of orders 2 and 3 only those with Fx above zero are listed, and only
+        // those of opposite signs are taken.
+        {"fixed LO, up-converter",
+         mixerState(4, FixedPort::lo, 100, 2, 3),
+         130,
+         1000,
+         {
+             "     -2       1       -90.000     +100.000",
+             "     -1       1       -60.000     +100.000",
+             "     -1       2       +40.000     +150.000",
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.clearScreen();
+        describe(c.mixer);
+        state.analysisFreq = c.at;
+        state.deltaLimit = c.delta;
+        EXPECT_EQ(rows(), withNotes(c.rows));
+        EXPECT_EQ(state.menuChoice, 3.0f);
+    }
 }
 
 TEST_F(SpurTableTest, OnThePrinterTheRowsAndNotesAreLinesEndingInCrLf) {
-    describe("1\n2\n100\n2\n4\n");
+    describe(mixerState(1, FixedPort::lo, 100, 2, 4));
     device.type("3\n");
     printSpurTable(state, console, Destination::printer);
     EXPECT_EQ(printer.received,
@@ -74,42 +130,8 @@ TEST_F(SpurTableTest, OnThePrinterTheRowsAndNotesAreLinesEndingInCrLf) {
     EXPECT_EQ(console.screen().rowText(1), "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU? 3");
 }
 
-TEST_F(SpurTableTest, FixedInputLeavesOutProductsAtOrBelowZero) {
-    describe("1\n3\n100\n2\n4\n");
-    state.analysisFreq = 20;
-    EXPECT_EQ(rows(), withNotes({
-                          "     -1       2       +40.000      +33.333",
-                          "      1      -1        +0.000       +0.000",
-                          "      2      -2       +20.000       +0.000",
-                      }));
-}
-
-TEST_F(SpurTableTest, FixedOutput) {
-    // Output 30 fixed, input 130: the LO is 100, the same point as the fixed-LO example, but the
-    // crossing is where the offset vanishes as the LO follows the input.
-    describe("1\n1\n30\n2\n4\n");
-    EXPECT_EQ(rows(), withNotes({
-                          "     -2       2       -45.000       +0.000",
-                          "     -1       2       +40.000      +90.000",
-                          "      1      -1        +0.000       +0.000",
-                          "      2      -2       -15.000       +0.000",
-                      }));
-}
-
-TEST_F(SpurTableTest, FixedLoUpConverterTakesOnlyOppositeSignsAndPositiveProducts) {
-    // Type 4 (Fout = Fin + Flo), LO 100, output 130, so the input is 30 and Fx = N*30 + M*100.
-    // Of the six products of orders 2 and 3 only those with Fx above zero are listed.
-    describe("4\n2\n100\n2\n3\n");
-    state.deltaLimit = 1000;
-    EXPECT_EQ(rows(), withNotes({
-                          "     -2       1       -90.000     +100.000",
-                          "     -1       1       -60.000     +100.000",
-                          "     -1       2       +40.000     +150.000",
-                      }));
-}
-
 TEST_F(SpurTableTest, WindowEdgesAndTwoDigitOrders) {
-    describe("1\n2\n100\n2\n4\n");
+    describe(mixerState(1, FixedPort::lo, 100, 2, 4));
     state.deltaLimit = 0;  // only exact zeros
     EXPECT_EQ(rows(), withNotes({"      1      -1        +0.000       +0.000"}));
 
@@ -120,7 +142,7 @@ TEST_F(SpurTableTest, WindowEdgesAndTwoDigitOrders) {
     // At an input equal to the LO every (N, -N) product has offset 0; of orders 19 and 20 only
     // those of order 20 lie within 1. A two-digit item moves the rest of its row right.
     console.clearScreen();
-    describe("1\n2\n100\n19\n20\n");
+    describe(mixerState(1, FixedPort::lo, 100, 19, 20));
     state.deltaLimit = 1;
     state.analysisFreq = 100;
     const std::string gap = "     ";
@@ -131,7 +153,7 @@ TEST_F(SpurTableTest, WindowEdgesAndTwoDigitOrders) {
 }
 
 TEST_F(SpurTableTest, NoFixedCaseListsNoRows) {
-    describe("1\n2.5\n2\n4\n");
+    describe(mixerState(1, 2.5f, 0, 2, 4));  // the fixed-frequency answer 2.5: no frequency asked
     EXPECT_EQ(rows(), withNotes({}));
 }
 

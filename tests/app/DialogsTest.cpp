@@ -1,13 +1,19 @@
-// The fixed-frequency and order dialogs, driven through the console with scripted keys.
+// The conversion menu, the fixed-frequency and order dialogs, driven through the console with
+// scripted keys.
 #include <gtest/gtest.h>
 
 #include "../console/ScriptedDevice.h"
+#include "../model/MixerAnswers.h"
+#include "../state/ProgramStateFields.h"
 #include "app/MainLoop.h"
+#include "model/Mixer.h"
 
 namespace mixchart {
 namespace {
 
+using testing::earlierPassState;
 using testing::ScriptedDevice;
+using testing::stateFields;
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -94,6 +100,64 @@ TEST_F(DialogTest, FixedChoiceAbove3RedrawsAndOtherAnswersChangeNothing) {
         EXPECT_EQ(state.otherLabel, before.otherLabel);
     }
     EXPECT_EQ(state.fixedChoice, 1.5f);
+}
+
+// The menus' dialogs leave exactly the state that the model's effects of the same answers leave,
+// from a state that an earlier pass left.
+TEST_F(DialogTest, TheConversionMenuLeavesWhatTheTypesEffectLeaves) {
+    for (const float answer : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 0.0f, 6.0f, 7.0f, 2.5f, -3.0f}) {
+        SCOPED_TRACE(answer);
+        ProgramState menu = earlierPassState();
+        ProgramState expected = menu;
+        chooseConversionType(expected, answer);
+        device.type(std::to_string(answer) + "\n");
+        showConversionMenu(menu, console);
+        EXPECT_EQ(stateFields(menu), stateFields(expected));
+    }
+}
+
+TEST_F(DialogTest, TheFixedFrequencyDialogLeavesWhatTheFixedFrequencyEffectLeaves) {
+    const struct {
+        const char* keys;
+        float fixedChoice, frequency;  // the answers the keys give
+    } answers[] = {
+        {"1\n70\n", 1, 70}, {"2\n-5\n", 2, -5}, {"3\n1E3\n", 3, 1000}, {"4\n3.5\n2\n0\n", 2, 0},
+        {"0\n", 0, 0},      {"\n", 0, 0},       {"2.5\n", 2.5f, 0},    {"-1\n", -1, 0},
+    };
+    for (const float type : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE("type " + std::to_string(type) + ", keys " + a.keys);
+            ProgramState dialog = earlierPassState();
+            chooseConversionType(dialog, type);
+            ProgramState expected = dialog;
+            chooseFixedFrequency(expected, a.fixedChoice, a.frequency);
+            device.type(a.keys);
+            runFixedFrequencyEntry(dialog, console);
+            EXPECT_EQ(stateFields(dialog), stateFields(expected));
+        }
+    }
+}
+
+TEST_F(DialogTest, TheThreeDialogsDescribeTheMixerThatTheTestsBuild) {
+    // The mixers that the model's tests build through the effects, here typed into the dialogs.
+    const struct {
+        const char* keys;
+        ProgramState mixer;
+    } cases[] = {
+        {"1\n2\n100\n2\n4\n", testing::mixerState(1, testing::FixedPort::lo, 100, 2, 4)},
+        {"4\n3\n-0.99999994\n19\n20\n", testing::mixerState(4, testing::FixedPort::in, -1 + 0x1p-24f, 19, 20)},
+        {"2\n1\n1E-45\n2\n2.5\n", testing::mixerState(2, testing::FixedPort::out, 1e-45f, 2, 2.5)},
+        {"5\n2.5\n3\n7\n", testing::mixerState(5, 2.5f, 0, 3, 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ProgramState dialogs;
+        device.type(c.keys);
+        showConversionMenu(dialogs, console);
+        runFixedFrequencyEntry(dialogs, console);
+        runOrderEntry(dialogs, console);
+        EXPECT_EQ(stateFields(dialogs), stateFields(c.mixer));
+    }
 }
 
 TEST_F(DialogTest, OrderRangeRefusals) {

@@ -5,10 +5,14 @@
 
 #include <cmath>
 
-#include "../app/MixerDialogs.h"
+#include "../console/ScriptedDevice.h"
+#include "../model/MixerAnswers.h"
 
 namespace mixchart {
 namespace {
+
+using testing::FixedPort;
+using testing::mixerState;
 
 // A screen row made of texts starting at the given columns.
 std::string placed(const std::vector<std::pair<int, std::string>>& texts) {
@@ -23,7 +27,7 @@ std::string placed(const std::vector<std::pair<int, std::string>>& texts) {
 class ChartTest : public ::testing::Test {
 protected:
     // Conversion type 1, LO 100 fixed, orders 2 to 4.
-    ChartTest() : state(testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n")) {}
+    ChartTest() : state(mixerState(1, FixedPort::lo, 100, 2, 4)) {}
 
     void setAxis(float min, float max, float delta) {
         state.plotMinFreq = min;
@@ -72,21 +76,22 @@ SpurSegment segment(ChartPoint a, ChartEdge aEdge, ChartPoint b, ChartEdge bEdge
 
 TEST_F(ChartTest, OtherPortFrequencies) {
     struct Case {
-        const char* mixerKeys;  // conversion type, fixed choice and frequency, orders
+        const char* what;
+        ProgramState mixer;
         float min, max;
         float atMin, atMax, mean;
     };
     const Case cases[] = {
-        {"1\n1\n70\n2\n4\n", 100, 200, 30, 130, 80},  // fixed output 70: the LO
-        {"2\n1\n70\n2\n4\n", 100, 200, 170, 270, 220},
-        {"1\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},     // fixed LO 100: the output, folded over
-        {"4\n2\n100\n2\n4\n", 50, 150, 50, 50, 50},     // ... the input
-        {"3\n3\n70\n2\n4\n", 100, 200, 170, 270, 220},  // fixed input 70: the LO
-        {"5\n3\n70\n2\n4\n", 100, 200, 30, 130, 80},
+        {"type 1, fixed output 70: the LO", mixerState(1, FixedPort::out, 70, 2, 4), 100, 200, 30, 130, 80},
+        {"type 2, fixed output 70", mixerState(2, FixedPort::out, 70, 2, 4), 100, 200, 170, 270, 220},
+        {"type 1, fixed LO 100: the output, folded over", mixerState(1, FixedPort::lo, 100, 2, 4), 50, 150, 50, 50, 50},
+        {"type 4, fixed LO 100: the input", mixerState(4, FixedPort::lo, 100, 2, 4), 50, 150, 50, 50, 50},
+        {"type 3, fixed input 70: the LO", mixerState(3, FixedPort::in, 70, 2, 4), 100, 200, 170, 270, 220},
+        {"type 5, fixed input 70", mixerState(5, FixedPort::in, 70, 2, 4), 100, 200, 30, 130, 80},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mixerKeys);
-        state = testing::stateAfterMixerDialogs(c.mixerKeys);
+        SCOPED_TRACE(c.what);
+        state = c.mixer;
         device.type(std::to_string(c.min) + "\n" + std::to_string(c.max) + "\n50\n0\n\n");
         runChartSetup(state, console, ChartStart::fromAxisLimits);
         EXPECT_EQ(state.otherFreqAtMin, c.atMin);
@@ -95,7 +100,7 @@ TEST_F(ChartTest, OtherPortFrequencies) {
         EXPECT_EQ(state.plotCenterFreq, (c.min + c.max) / 2);
     }
     // Without a fixed case the ends keep the values they had.
-    state = testing::stateAfterMixerDialogs("1\n0\n2\n4\n");
+    state = mixerState(1, 0.0f, 0, 2, 4);  // the fixed-frequency answer 0: no frequency asked
     state.otherFreqAtMin = 7;
     state.otherFreqAtMax = 9;
     device.type("0\n10\n50\n0\n\n");
@@ -388,7 +393,7 @@ TEST_F(ChartTest, SweepDrawsEveryPairInOrder) {
 TEST_F(ChartTest, FixedInputDropsProductsNegativeAtTheCentre) {
     // Input 100 fixed, output axis -50 to 10 (centre -20): the LO there is 120, so the wanted
     // product (1, -1) is at -20 and dropped; (-1, 1) is at +20 and kept.
-    state = testing::stateAfterMixerDialogs("1\n3\n100\n2\n2.5\n");
+    state = mixerState(1, FixedPort::in, 100, 2, 2.5);
     setAxis(-50, 10, 1e6);
     sweepSpurLines(state, drawing);
     show();
@@ -398,7 +403,7 @@ TEST_F(ChartTest, FixedInputDropsProductsNegativeAtTheCentre) {
 
 TEST_F(ChartTest, NoFixedCaseDrawsNoLines) {
     // A later pass that answers 0 keeps the earlier captions but has no fixed case.
-    state = testing::stateAfterMixerDialogs("1\n0\n2\n4\n");
+    state = mixerState(1, 0.0f, 0, 2, 4);
     setAxis(50, 150, 1e6);
     sweepSpurLines(state, drawing);
     show();

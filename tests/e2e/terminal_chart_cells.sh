@@ -45,5 +45,13 @@ frame=$(sed -n 5,21p <<<"$ascii" | cut -c22-75)
 [[ $frame == *"#"* ]] || fail "no spur line cell ('#')"
 [[ $frame == *"+"* ]] || fail "no filter outline cell ('+')"
 [[ $frame == *" "* ]] || fail "no empty cell"
+# Known cells of this chart: the frame's top edge on row 4 from column 22, nothing just inside
+# it, the wanted line (1, -1) along the zero line of row 13, and the first filter outline's
+# lower side crossing row 14 in columns 45 to 48, where no spur line passes.
+cells() { local line; line=$(sed -n "$1p" <<<"$ascii"); printf '%s' "${line:$(($2 - 1)):$3}"; }
+[[ $(cells 4 22 9) == "........." ]] || fail "row 4, columns 22 to 30: '$(cells 4 22 9)', not the frame"
+[[ $(cells 5 23 4) == "    " ]] || fail "row 5, columns 23 to 26: '$(cells 5 23 4)', not empty"
+[[ $(cells 13 22 20) == "####################" ]] || fail "row 13, columns 22 to 41: '$(cells 13 22 20)', not a spur line"
+[[ $(cells 14 45 4) == "++++" ]] || fail "row 14, columns 45 to 48: '$(cells 14 45 4)', not the filter outline"
 [[ $(sed -n 2p <<<"$ascii") == "A -3  +1"* ]] || fail "legend text not shown as text"
 echo "terminal chart cells passed"

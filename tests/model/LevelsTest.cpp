@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace mixchart {
 namespace {
 
@@ -67,6 +71,22 @@ TEST(LevelTable, ErrorsAndWhereTheyAre) {
         EXPECT_EQ(error.line, c.line);
         EXPECT_EQ(error.column, c.column);
         EXPECT_NE(error.problem.find(c.problem), std::string::npos) << error.problem;
+    }
+}
+
+TEST(LevelTable, ALevelIsFromMinus300To300) {
+    const LevelTable table = tableOf("N\\M,0,1,2,3,4\n0,300,-300,+300,3e2,-300.000\n");
+    ASSERT_EQ(table.cells.size(), 1u);
+    EXPECT_EQ(table.cells[0], (std::vector<std::optional<float>>{300.0f, -300.0f, 300.0f, 300.0f, -300.0f}));
+    // Just beyond, also by less than single precision tells apart.
+    for (const std::string beyond : {"300.001", "-300.001", "3.00001e2", "300.0000000001", "-300.0000000001"}) {
+        SCOPED_TRACE(beyond);
+        const auto parsed = parseLevelTable("N\\M,0,1\n0,-20," + beyond + "\n");
+        ASSERT_TRUE(std::holds_alternative<LevelError>(parsed));
+        const LevelError& error = std::get<LevelError>(parsed);
+        EXPECT_EQ(error.line, 2);
+        EXPECT_EQ(error.column, 7);
+        EXPECT_EQ(error.problem, "'" + beyond + "' is not a level from -300 to 300, empty or NA");
     }
 }
 

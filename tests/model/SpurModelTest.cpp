@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../app/MixerDialogs.h"
+#include "MixerAnswers.h"
 #include "model/ChartLines.h"
 #include "model/Classification.h"
 #include "model/SpurTable.h"
@@ -20,6 +20,9 @@ namespace mixchart {
 namespace {
 
 using Real = long double;
+using testing::FixedPort;
+using testing::mixerOf;
+using testing::mixerState;
 
 struct Physics {
     int type;         // conversion type 1 to 5
@@ -82,7 +85,7 @@ std::vector<SpurProduct> productsOf(float minOrder, float maxOrder) {
     return products;
 }
 
-// Random mixers of every conversion type and fixed case, described through the dialogs.
+// Random mixers of every conversion type and fixed case.
 struct RandomMixer {
     Physics physics;
     ProgramState state;
@@ -96,9 +99,9 @@ public:
         const float fixed = roundTo(uniform(-300, 1000));
         const int minOrder = std::uniform_int_distribution<int>(2, 6)(random_);
         const int maxOrder = std::uniform_int_distribution<int>(minOrder + 1, 20)(random_);
-        const std::string keys = std::to_string(type) + "\n" + std::to_string(fixedChoice) + "\n" + number(fixed) +
-                                 "\n" + std::to_string(minOrder) + "\n" + std::to_string(maxOrder) + "\n";
-        return {{type, fixedChoice, fixed}, testing::stateAfterMixerDialogs(keys)};
+        return {{type, fixedChoice, fixed},
+                mixerState(static_cast<float>(type), static_cast<float>(fixedChoice), fixed,
+                           static_cast<float>(minOrder), static_cast<float>(maxOrder))};
     }
 
     float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
@@ -359,9 +362,7 @@ TEST(SpurModel, AllProductsAreEveryResponse) {
 TEST(SpurModel, AnUpConvertersUnwantedSidebandIsAnImage) {
     // Type 4 (Fout = Fin + Flo), LO 100, output 130: the input is 30, and LO - Fin = 70 is the
     // unwanted sideband (-1, 1); the sum responses and the harmonics appear with all products.
-    ProgramState state = testing::stateAfterMixerDialogs("4\n2\n100\n2\n3\n");
-    state.allProducts = true;
-    const MixerDescription mixer = describeMixer(state);
+    const MixerDescription mixer = mixerOf(4, FixedPort::lo, 100, 2, 3, ProductSet::all);
     std::vector<std::pair<SpurProduct, std::string>> rows;
     for (const SpurTableRow& row : spurTableRows(mixer, 130, 100)) {
         rows.emplace_back(row.product, std::string(kindName(classify(mixer, row.product))));
@@ -381,18 +382,17 @@ TEST(SpurModel, AllProductsOnTheChartAboveZeroOnly) {
     // Fx = F - 200 and (-1, -1) Fx = -F, below zero across the axis 50 to 150, so neither is
     // drawn; the feedthrough (-2, 0) at (100 - F) / 2 and (2, 0) at (F - 100) / 2 are above zero
     // at one end, so both are; the designed pairs are drawn as always.
-    ProgramState state = testing::stateAfterMixerDialogs("1\n2\n100\n2\n2.5\n");
-    state.allProducts = true;
+    const MixerDescription mixer = mixerOf(1, FixedPort::lo, 100, 2, 2.5, ProductSet::all);
     const ChartAxes axes{.plotMinFreq = 50, .plotMaxFreq = 150, .plotCenterFreq = 100, .deltaLimit = 1000};
     std::vector<SpurProduct> drawn;
-    for (const ChartLine& line : chartLines(describeMixer(state), axes)) drawn.push_back(line.product);
+    for (const ChartLine& line : chartLines(mixer, axes)) drawn.push_back(line.product);
     EXPECT_EQ(drawn, (std::vector<SpurProduct>{{-2, 0}, {-1, 1}, {1, -1}, {2, 0}}));
 }
 
-// The products that the table lists for a mixer described by its dialogs' answers.
-std::vector<SpurProduct> listedAt(const std::string& mixerKeys, float f, float delta) {
+// The products that the table lists for a mixer.
+std::vector<SpurProduct> listedAt(const MixerDescription& mixer, float f, float delta) {
     std::vector<SpurProduct> products;
-    for (const SpurTableRow& row : spurTableRows(describeMixer(testing::stateAfterMixerDialogs(mixerKeys)), f, delta)) {
+    for (const SpurTableRow& row : spurTableRows(mixer, f, delta)) {
         products.push_back(row.product);
     }
     return products;
@@ -402,12 +402,12 @@ TEST(SpurModel, SpurFrequencyIsTheOperatingFrequencyPlusTheStoredOffset) {
     // Type 1 with the LO fixed at -1 + 2^-24 and the input at 1: the (2, -2) spur lies 2^-25 above
     // zero frequency, and its offset -1 + 2^-25 is stored as -1 (a tie, to even), which puts the
     // spur exactly at zero frequency: not listed.
-    const std::vector<SpurProduct> atZero = listedAt("1\n2\n-0.99999994\n2\n4\n", 1, 50);
+    const std::vector<SpurProduct> atZero = listedAt(mixerOf(1, FixedPort::lo, -1 + 0x1p-24f, 2, 4), 1, 50);
     EXPECT_EQ(std::count(atZero.begin(), atZero.end(), SpurProduct{2, -2}), 0);
     EXPECT_EQ(std::count(atZero.begin(), atZero.end(), SpurProduct{1, -1}), 1);
     // Type 2 with the output fixed at 1000 and the input at the smallest single, 2^-149: the
     // (-2, 1) offset -2^-150 is stored as -0, so the spur is at 2^-149, above zero: listed.
-    const std::vector<SpurProduct> tiny = listedAt("2\n1\n1000\n2\n3\n", 1e-45f, 100);
+    const std::vector<SpurProduct> tiny = listedAt(mixerOf(2, FixedPort::out, 1000, 2, 3), 1e-45f, 100);
     EXPECT_EQ(std::count(tiny.begin(), tiny.end(), SpurProduct{-2, 1}), 1);
 }
 
@@ -415,8 +415,7 @@ TEST(SpurModel, WindowBoundsAndZeroFrequency) {
     // Type 1, input 100 fixed, output 50: the LO is 50 and Fx = 100 N + 50 M. (2, -2) lies at
     // +50, on the window's upper bound: listed. (-1, 2) and (1, -2) lie at -50, on the lower
     // bound, but at zero frequency: not listed.
-    const ProgramState state = testing::stateAfterMixerDialogs("1\n3\n100\n2\n4\n");
-    const std::vector<SpurTableRow> rows = spurTableRows(describeMixer(state), 50, 50);
+    const std::vector<SpurTableRow> rows = spurTableRows(mixerOf(1, FixedPort::in, 100, 2, 4), 50, 50);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].product, (SpurProduct{-1, 3}));
     EXPECT_EQ(rows[1].product, (SpurProduct{1, -1}));
@@ -429,9 +428,8 @@ TEST(SpurModel, ChartEdgesAtTheirBounds) {
     // Type 1, LO 100 fixed: (2, -2) has offset (100 - F) / 2. On the axis 100 to 300 with delta
     // 100 it starts at offset 0 on the left edge and ends at -100, exactly the bottom-right
     // corner, which counts as the right edge.
-    const ProgramState state = testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n");
     const ChartAxes axes{.plotMinFreq = 100, .plotMaxFreq = 300, .plotCenterFreq = 200, .deltaLimit = 100};
-    const std::vector<ChartLine> lines = chartLines(describeMixer(state), axes);
+    const std::vector<ChartLine> lines = chartLines(mixerOf(1, FixedPort::lo, 100, 2, 4), axes);
     const auto line = std::find_if(lines.begin(), lines.end(), [](const ChartLine& l) {
         return l.product == SpurProduct{2, -2};
     });
@@ -448,8 +446,8 @@ TEST(SpurModel, ChartEdgesAtTheirBounds) {
 TEST(SpurModel, ProductKinds) {
     // Type 1 (Fout = Fin - Flo) with a fixed LO: the spur is on the input side. Type 4 (Fout =
     // Fin + Flo) with a fixed LO: on the output side.
-    const MixerDescription input = describeMixer(testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n"));
-    const MixerDescription output = describeMixer(testing::stateAfterMixerDialogs("4\n2\n100\n2\n4\n"));
+    const MixerDescription input = mixerOf(1, FixedPort::lo, 100, 2, 4);
+    const MixerDescription output = mixerOf(4, FixedPort::lo, 100, 2, 4);
     ASSERT_EQ(input.side, SpurSide::input);
     ASSERT_EQ(output.side, SpurSide::output);
     const struct {

@@ -7,11 +7,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "../app/MixerDialogs.h"
+#include "../model/MixerAnswers.h"
 #include "output/ExportNumber.h"
 
 namespace mixchart {
 namespace {
+
+using testing::FixedPort;
+using testing::mixerOf;
 
 std::string numberText(float value) {
     std::string out;
@@ -41,7 +44,7 @@ TEST(ExportNumber, ShortestFormThatReadsBack) {
 // Type 1, LO 100 fixed, orders 2 to 4, at 130 within 50: the worked example's four rows.
 class WorkedExample : public ::testing::Test {
 protected:
-    MixerDescription mixer = describeMixer(testing::stateAfterMixerDialogs("1\n2\n100\n2\n4\n"));
+    MixerDescription mixer = mixerOf(1, FixedPort::lo, 100, 2, 4);
     std::vector<SpurTableRow> rows = spurTableRows(mixer, 130, 50);
 };
 
@@ -71,7 +74,7 @@ TEST_F(WorkedExample, TableAsJson) {
 TEST(ChartExports, LinesWithTheirEndsAndLetters) {
     // Type 1, LO 100 fixed, orders 2 to 3; axis 50 to 150, delta 50. (2, -1) has offset -F / 2:
     // it enters at the left edge at -25 and leaves at the bottom at F = 100.
-    const MixerDescription mixer = describeMixer(testing::stateAfterMixerDialogs("1\n2\n100\n2\n3\n"));
+    const MixerDescription mixer = mixerOf(1, FixedPort::lo, 100, 2, 3);
     const ChartAxes axes{.plotMinFreq = 50, .plotMaxFreq = 150, .plotCenterFreq = 100, .deltaLimit = 50};
     const std::vector<ChartLine> lines = chartLines(mixer, axes);
     const std::string csv = chartCsv(mixer, lines);
@@ -98,7 +101,7 @@ TEST(ChartExports, LinesWithTheirEndsAndLetters) {
 TEST(ChartExports, EveryLetterIsAValidJsonString) {
     // Orders 2 to 20 across a wide axis: 380 lines, whose letters pass '\\' (code 92), '\x7f' and
     // the codes above 127, and end past 255.
-    const MixerDescription mixer = describeMixer(testing::stateAfterMixerDialogs("1\n2\n100\n2\n20\n"));
+    const MixerDescription mixer = mixerOf(1, FixedPort::lo, 100, 2, 20);
     const ChartAxes axes{.plotMinFreq = 50, .plotMaxFreq = 150, .plotCenterFreq = 100, .deltaLimit = 2000};
     const std::vector<ChartLine> lines = chartLines(mixer, axes);
     ASSERT_EQ(lines.size(), 380u);

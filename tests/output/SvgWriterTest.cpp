@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "../app/MixerDialogs.h"
+#include "../model/MixerAnswers.h"
 #include "chart/Chart.h"
 
 namespace mixchart {
@@ -71,7 +71,7 @@ Raster rasterOf(const DrawingList& drawing) {
 // The chart of type 1 with the LO at 100, orders 2 to 5, the axis 50 to 150 within 50 and two
 // filters.
 ProgramState chartState() {
-    ProgramState state = testing::stateAfterMixerDialogs("1\n2\n100\n2\n5\n");
+    ProgramState state = testing::mixerState(1, testing::FixedPort::lo, 100, 2, 5);
     state.plotMinFreq = 50;
     state.plotMaxFreq = 150;
     state.plotCenterFreq = 100;

@@ -27,7 +27,7 @@ enum class LoRule { sum, distance };
 
 struct ConversionType {
     float number;                 // the answer at the conversion-type menu
-    ConversionSigns signs;        //
+    ConversionSigns signs;        // of the wanted product
     std::string_view menuLine;    // its line in the conversion-type menu
     std::string_view modeTitle;   // the short title later screens show
     std::string_view reportLine;  // the report heading's line

@@ -27,8 +27,8 @@ MixerDescription heaviestMixer() {
 double scanSeconds(const MixerDescription& mixer) {
     std::vector<SpurLine> lines;
     const SpurProduct wanted{static_cast<std::int16_t>(mixer.inSign), static_cast<std::int16_t>(mixer.loSign)};
-    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
-        if (product != wanted) lines.emplace_back(mixer, product);
+    forEachProduct(mixer, [&](SpurProduct product) {
+        if (product != wanted && !isBirdie(mixer.side, product)) lines.emplace_back(mixer, product);
     });
     const auto start = std::chrono::steady_clock::now();
     int free = 0;
@@ -63,7 +63,7 @@ void HeaviestBands(benchmark::State& bench) {
     const double solveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                                 static_cast<double>(iterations);
     bench.counters["products"] =
-        static_cast<double>(spurProducts(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side).size());
+        static_cast<double>(spurProducts(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.box).size());
     bench.counters["bands"] = static_cast<double>(bands);
     static const double scan = scanSeconds(mixer);  // once: it takes about two seconds
     bench.counters["scan_ratio"] = scan / solveSeconds;

@@ -92,7 +92,9 @@ int runMenus(const MenuOptions& options) {
 
     ProgramState state;
     std::string levelError;
-    if (!chooseProducts(state, options.allProducts, options.levels, levelError)) return startupError(levelError);
+    if (!chooseProducts(state, options.allProducts, options.box, options.levels, levelError)) {
+        return startupError(levelError);
+    }
 
     const FontResult font = loadChartFont(options.fontPath);
     if (!font.font) return startupError(font.error);

@@ -17,8 +17,11 @@ constexpr std::string_view bandsHelp =
     "The guard moves with the wanted frequency; a chart's filter outline is a fixed pass-band.\n"
     "  --type 1..5              the conversion type, as numbered in the menu\n"
     "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
-    "  --orders MIN:MAX         the spur orders |N|+|M|, 2 <= MIN < MAX <= 20\n"
-    "  --products SET           difference (the default) or all products\n"
+    "  --orders MIN:MAX         the spur orders |N|+|M|, 1 <= MIN < MAX <= 20 (2 <= MIN for\n"
+    "                           the difference set)\n"
+    "  --box N:M                also |N| <= N and |M| <= M, as a mixer's level table\n"
+    "  --products SET           all products (the default) or difference: N and M of\n"
+    "                           opposite signs, as the menus\n"
     "  --sweep A:B              the swept axis, A < B\n"
     "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
     "  --format text|csv|json   text: a band a line, FROM TO (default); csv: from,to,width\n";

@@ -66,7 +66,7 @@ const CommandEntry* commandNamed(const std::vector<std::string>& arguments) {
 
 // The options of the menus, as given.
 struct MenuArguments {
-    std::optional<std::string> printer, saveChart, exportFile, font, keys;
+    std::optional<std::string> printer, saveChart, exportFile, font, keys, box;
     bool window = false;
     std::string products = "difference";
     LevelArguments levels;
@@ -79,6 +79,7 @@ struct MenuArguments {
         CLI::Option* keysOption = app.add_option("--keys", keys);
         app.add_flag("--window", window)->excludes(keysOption);
         app.add_option("--products", products);
+        app.add_option("--box", box);
         levels.addTo(app);
     }
 
@@ -103,6 +104,7 @@ struct MenuArguments {
     void rejectBefore(std::string_view command) const {
         rejectMenusOnly();
         if (products != "difference") throw UsageError{"--products", "give it after '" + std::string(command) + "'"};
+        if (box) throw UsageError{"--box", "give it after '" + std::string(command) + "'"};
         if (levels.given()) throw UsageError{"--levels", "give the level options after '" + std::string(command) + "'"};
     }
 
@@ -115,6 +117,7 @@ struct MenuArguments {
                            .keysPath = keys,
                            .window = window,
                            .allProducts = allProductsOf(products),
+                           .box = box ? std::optional<ProductBox>(boxOf(*box)) : std::nullopt,
                            .levels = levels.options()};
     }
 };

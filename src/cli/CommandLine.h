@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/LevelFile.h"
+#include "model/Products.h"
 
 namespace mixchart {
 
@@ -20,6 +21,7 @@ struct MenuOptions {
     std::optional<std::string> keysPath;  // headless mode; "-" is standard input
     bool window = false;                  // the window back end
     bool allProducts = false;             // --products all
+    std::optional<ProductBox> box;        // --box N:M
     std::optional<LevelOptions> levels;
 };
 

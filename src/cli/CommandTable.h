@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cli/LevelFile.h"
+#include "model/Products.h"
 
 namespace mixchart {
 
@@ -78,14 +79,21 @@ void requireValue(const std::string& option, const std::optional<std::string>& v
 // --products difference|all: whether all products are asked for.
 bool allProductsOf(const std::string& products);
 
-// The mixer of a command: --type, --fixed out=F|lo=F|in=F, --orders MIN:MAX, --products.
+// --box N:M: whole numbers, 0 or more, not both 0.
+ProductBox boxOf(const std::string& text);
+
+// --orders MIN:MAX: 2 <= MIN < MAX <= 20, or 1 <= MIN with all products.
+std::pair<float, float> ordersOf(const std::string& text, bool allProducts);
+
+// The mixer of a command: --type, --fixed out=F|lo=F|in=F, --orders MIN:MAX, --box, --products.
 struct MixerOptions {
     float type = 0;
     float fixedChoice = 0;  // the fixed-frequency answer the port stands for
     float fixedFreq = 0;
     float minOrder = 0;
     float maxOrder = 0;
-    bool allProducts = false;
+    bool allProducts = true;
+    std::optional<ProductBox> box;
 };
 
 // The level options of one command (or of the menus), as given.
@@ -99,9 +107,11 @@ struct LevelArguments {
     std::optional<LevelOptions> options() const;
 };
 
-// The options of a command's mixer, as given: MIXER with its LEVELS.
+// The options of a command's mixer, as given: MIXER with its LEVELS. The commands take every
+// product unless asked for the designed set.
 struct MixerArguments {
-    std::string type, fixed, orders, products = "difference";
+    std::string type, fixed, orders, products = "all";
+    std::optional<std::string> box;
     LevelArguments levels;
 
     void addTo(CLI::App& app);

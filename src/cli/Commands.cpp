@@ -12,7 +12,7 @@ std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::o
     chooseFixedFrequency(state, mixer.fixedChoice, mixer.fixedFreq);
     chooseOrders(state, mixer.minOrder, mixer.maxOrder);
     std::string error;
-    if (chooseProducts(state, mixer.allProducts, levels, error)) return state;
+    if (chooseProducts(state, mixer.allProducts, mixer.box, levels, error)) return state;
     std::fprintf(err, "mixchart: %s\n", error.c_str());
     return std::nullopt;
 }

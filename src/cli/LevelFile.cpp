@@ -41,9 +41,12 @@ bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& e
     return true;
 }
 
-bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<LevelOptions>& levels,
-                    std::string& error) {
+bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<ProductBox>& box,
+                    const std::optional<LevelOptions>& levels, std::string& error) {
     state.allProducts = allProducts;
+    state.hasBox = box.has_value();
+    state.boxN = box ? box->n : 0;
+    state.boxM = box ? box->m : 0;
     return !levels || loadLevels(*levels, state, error);
 }
 

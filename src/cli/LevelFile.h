@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/Products.h"
 #include "state/ProgramState.h"
 
 namespace mixchart {
@@ -21,8 +22,9 @@ struct LevelOptions {
 bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& error);
 
 // What the command line says of the products, for the menus and the commands alike: all or the
-// designed set, and the level table, if any, read as loadLevels reads it.
-bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<LevelOptions>& levels,
-                    std::string& error);
+// designed set, the box of orders, if any, and the level table, if any, read as loadLevels reads
+// it.
+bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<ProductBox>& box,
+                    const std::optional<LevelOptions>& levels, std::string& error);
 
 }  // namespace mixchart

@@ -51,6 +51,25 @@ bool allProductsOf(const std::string& products) {
     throw UsageError{"--products", "must be difference or all, not '" + products + "'"};
 }
 
+ProductBox boxOf(const std::string& text) {
+    const auto [n, m] = rangeOf("--box", text);
+    const auto whole = [](float v) { return v >= 0 && v == std::floor(v) && v <= 32767; };
+    if (!whole(n) || !whole(m) || (n == 0 && m == 0)) {
+        throw UsageError{"--box", "must be N:M, whole numbers 0 or more and not both 0, not " + text};
+    }
+    return {static_cast<int>(n), static_cast<int>(m)};
+}
+
+std::pair<float, float> ordersOf(const std::string& text, bool allProducts) {
+    const auto [minOrder, maxOrder] = rangeOf("--orders", text);
+    const float lowest = allProducts ? 1 : 2;
+    if (!(lowest <= minOrder && minOrder < maxOrder && maxOrder <= 20)) {
+        throw UsageError{"--orders", std::string("must be MIN:MAX with ") + (allProducts ? "1" : "2") +
+                                         " <= MIN < MAX <= 20, not " + text};
+    }
+    return {minOrder, maxOrder};
+}
+
 void LevelArguments::addTo(CLI::App& app) {
     app.add_option("--levels", path);
     app.add_option("--levels-at", levelsAt);
@@ -80,6 +99,7 @@ void MixerArguments::addTo(CLI::App& app) {
     app.add_option("--fixed", fixed)->required();
     app.add_option("--orders", orders)->required();
     app.add_option("--products", products);
+    app.add_option("--box", box);
     levels.addTo(app);
 }
 
@@ -96,12 +116,8 @@ MixerOptions MixerArguments::options() const {
     if (!fixedChoice) throw UsageError{"--fixed", "must be out=F, lo=F or in=F, not '" + fixed + "'"};
     mixer.fixedChoice = *fixedChoice;
     mixer.fixedFreq = numberOf("--fixed", fixed.substr(equals + 1));
-    const auto [minOrder, maxOrder] = rangeOf("--orders", orders);
-    if (!(2 <= minOrder && minOrder < maxOrder && maxOrder <= 20)) {
-        throw UsageError{"--orders", "must be MIN:MAX with 2 <= MIN < MAX <= 20, not " + orders};
-    }
-    mixer.minOrder = minOrder;
-    mixer.maxOrder = maxOrder;
+    std::tie(mixer.minOrder, mixer.maxOrder) = ordersOf(orders, mixer.allProducts);
+    if (box) mixer.box = boxOf(*box);
     return mixer;
 }
 

@@ -68,8 +68,8 @@ std::vector<Band> spurFreeBands(const MixerDescription& mixer, float sweepMin, f
     if (mixer.fixedCase != FixedCase::none) {
         const SpurProduct wanted{static_cast<std::int16_t>(mixer.inSign > 0 ? 1 : -1),
                                  static_cast<std::int16_t>(mixer.loSign > 0 ? 1 : -1)};
-        forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
-            if (product == wanted) return;
+        forEachProduct(mixer, [&](SpurProduct product) {
+            if (product == wanted || isBirdie(mixer.side, product)) return;
             if (mixer.levels && belowFloor(*mixer.levels, product)) return;
             const SpurLine line(mixer, product);
             Forbidden f = forbiddenBy(line.slope(), line.intercept(), guard);

@@ -33,11 +33,13 @@ EdgeCrossings computeEdgeCrossings(const SpurLine& line, const ChartAxes& axes) 
         c.hitRight = 1;
         c.rightPoint = {100, chartY(axes, c.offsetAtMax)};
     }
-    if (axes.plotMinFreq < c.freqAtTop && c.freqAtTop < axes.plotMaxFreq) {
+    // An offset that is the same at every F meets neither the top nor the bottom.
+    const bool varies = line.crossingDivisor() != 0;
+    if (varies && axes.plotMinFreq < c.freqAtTop && c.freqAtTop < axes.plotMaxFreq) {
         c.hitTop = 1;
         c.topPoint = {chartX(axes, c.freqAtTop), 100};
     }
-    if (axes.plotMinFreq < c.freqAtBottom && c.freqAtBottom < axes.plotMaxFreq) {
+    if (varies && axes.plotMinFreq < c.freqAtBottom && c.freqAtBottom < axes.plotMaxFreq) {
         c.hitBottom = 1;
         c.bottomPoint = {chartX(axes, c.freqAtBottom), 0};
     }
@@ -90,7 +92,8 @@ bool aboveZeroAtAnEnd(const SpurSegment& segment) {
 std::vector<ChartLine> chartLines(const MixerDescription& mixer, const ChartAxes& axes) {
     std::vector<ChartLine> lines;
     if (mixer.fixedCase == FixedCase::none) return lines;
-    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
+    forEachProduct(mixer, [&](SpurProduct product) {
+        if (isBirdie(mixer.side, product)) return;
         if (mixer.levels && belowFloor(*mixer.levels, product)) return;
         const EdgeCrossings crossings = computeEdgeCrossings(SpurLine(mixer, product), axes);
         if (droppedForFixedInput(mixer, axes, crossings, product)) return;

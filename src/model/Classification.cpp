@@ -14,7 +14,7 @@ ProductKind classify(const MixerDescription& mixer, SpurProduct product) {
         return outputSide && n == -in && m == -lo ? ProductKind::other : ProductKind::image;
     }
     if (!outputSide && n == 2 * in && m == 2 * lo) return ProductKind::halfIf;
-    if (n == 0) return ProductKind::loHarmonic;
+    if (n == 0) return outputSide ? ProductKind::loHarmonic : ProductKind::birdie;
     if (m == 0) return outputSide ? ProductKind::inputHarmonic : ProductKind::feedthrough;
     return ProductKind::other;
 }
@@ -27,6 +27,7 @@ std::string_view kindName(ProductKind kind) {
     case ProductKind::loHarmonic: return "lo_harmonic";
     case ProductKind::inputHarmonic: return "input_harmonic";
     case ProductKind::feedthrough: return "feedthrough";
+    case ProductKind::birdie: return "birdie";
     case ProductKind::other: break;
     }
     return "other";

@@ -27,14 +27,21 @@ struct MixerDescription {
     float minOrder = 0;
     float maxOrder = 0;
     ProductSet products = ProductSet::difference;
+    std::optional<ProductBox> box;     // with a box of orders
     std::optional<SpurLevels> levels;  // with a level table
 };
 
+// Every product of the mixer's set, orders and box, in order (see the other forEachProduct).
+template <typename Visit>
+void forEachProduct(const MixerDescription& mixer, Visit&& visit) {
+    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.box, visit);
+}
+
 // The mixer that the dialogs' answers describe. `answers` keeps them under the dialogs' own names
 // (conversionType, inSign, loSign, fixedChoice, outFreq, loFreq, inFreq, minOrder, maxOrder) and
-// whether all products are asked for (allProducts), and the spur levels (hasLevels, levelCells,
-// levelsAt, inputLevel, levelFloor), as the program state does; every screen that computes spurs
-// describes its mixer through this.
+// whether all products are asked for (allProducts), the box of orders (hasBox, boxN, boxM), and
+// the spur levels (hasLevels, levelCells, levelsAt, inputLevel, levelFloor), as the program state
+// does; every screen that computes spurs describes its mixer through this.
 template <typename Answers>
 MixerDescription describeMixer(const Answers& answers) {
     const FixedCase fixedCase = fixedCaseOf(answers.fixedChoice, answers.conversionType);
@@ -50,6 +57,7 @@ MixerDescription describeMixer(const Answers& answers) {
         .minOrder = answers.minOrder,
         .maxOrder = answers.maxOrder,
         .products = answers.allProducts ? ProductSet::all : ProductSet::difference,
+        .box = answers.hasBox ? std::optional<ProductBox>(ProductBox{answers.boxN, answers.boxM}) : std::nullopt,
         .levels = answers.hasLevels ? std::optional<SpurLevels>(SpurLevels{.table = LevelTable{answers.levelCells},
                                                                            .levelsAt = answers.levelsAt,
                                                                            .inputLevel = answers.inputLevel,

@@ -2,9 +2,10 @@
 
 namespace mixchart {
 
-std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder, SpurSide side) {
+std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder,
+                                      const std::optional<ProductBox>& box) {
     std::vector<SpurProduct> products;
-    forEachProduct(set, minOrder, maxOrder, side, [&](SpurProduct product) { products.push_back(product); });
+    forEachProduct(set, minOrder, maxOrder, box, [&](SpurProduct product) { products.push_back(product); });
     return products;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace mixchart {
@@ -12,7 +13,8 @@ namespace mixchart {
 // `difference`, the designed set: N and M non-zero whole numbers of opposite signs with
 // minOrder <= |N| + |M| <= maxOrder, N ascending, then M ascending. `all`: every pair of whole
 // numbers, not both zero, within the orders, N from -floor(maxOrder) to floor(maxOrder), then M
-// ascending; N = 0 only on the output side.
+// ascending. On the input side the pairs (0, M) are birdies: M*Flo reaches the output whatever
+// the input, so they have no input frequency.
 enum class ProductSet { difference, all };
 
 // Where the spur lies: an input frequency that the product converts onto the wanted output (fixed
@@ -27,6 +29,18 @@ struct SpurProduct {
     bool operator==(const SpurProduct&) const = default;
 };
 
+// A box of orders, as a mixer's level table is one: |N| <= n and |M| <= m.
+struct ProductBox {
+    int n = 0;
+    int m = 0;
+
+    bool operator==(const ProductBox&) const = default;
+};
+
+// Whether a product is a birdie: N = 0 on the input side, a tone at the output with no input
+// frequency. The table and the chart have no line for it.
+inline bool isBirdie(SpurSide side, SpurProduct p) { return side == SpurSide::input && p.n == 0; }
+
 // A loop limit: the nearest whole number, an exact half going to the even neighbour.
 inline std::int16_t toLoopLimit(double value) {
     const double rounded = std::nearbyint(value);
@@ -38,20 +52,22 @@ inline std::int16_t toLoopLimit(double value) {
 // Whether a product is one of the designed set.
 inline bool isDifferenceProduct(SpurProduct p) { return p.n != 0 && p.m != 0 && (p.n < 0) != (p.m < 0); }
 
-// Calls visit(product) for every product of the set, in order. For `difference` the loops run N
-// from -(maxOrder - 1) to maxOrder - 1 and M from -(maxOrder - |N|) to maxOrder - |N|, each limit
-// rounded to a whole number; the order test then takes the products, so a fractional maxOrder
-// loses none. For `all` the limits are the orders' whole parts, so (+-maxOrder, 0) is taken.
+// Calls visit(product) for every product of the set within the box, if any, in order. For
+// `difference` the loops run N from -(maxOrder - 1) to maxOrder - 1 and M from -(maxOrder - |N|)
+// to maxOrder - |N|, each limit rounded to a whole number; the order test then takes the
+// products, so a fractional maxOrder loses none. For `all` the limits are the orders' whole
+// parts, so (+-maxOrder, 0) is taken; the input side's birdies are visited too.
 template <typename Visit>
-void forEachProduct(ProductSet set, float minOrder, float maxOrder, SpurSide side, Visit&& visit) {
+void forEachProduct(ProductSet set, float minOrder, float maxOrder, const std::optional<ProductBox>& box,
+                    Visit&& visit) {
+    const auto inBox = [&](int n, int m) { return !box || (std::abs(n) <= box->n && std::abs(m) <= box->m); };
     if (set == ProductSet::all) {
         const int nLimit = toLoopLimit(std::floor(static_cast<double>(maxOrder)));
         for (int n = -nLimit; n <= nLimit; ++n) {
-            if (n == 0 && side == SpurSide::input) continue;
             const int mLimit = toLoopLimit(std::floor(static_cast<double>(maxOrder) - std::abs(n)));
             for (int m = -mLimit; m <= mLimit; ++m) {
                 const float order = static_cast<float>(std::abs(n) + std::abs(m));
-                if ((n != 0 || m != 0) && minOrder <= order && order <= maxOrder) {
+                if ((n != 0 || m != 0) && minOrder <= order && order <= maxOrder && inBox(n, m)) {
                     visit(SpurProduct{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)});
                 }
             }
@@ -65,13 +81,14 @@ void forEachProduct(ProductSet set, float minOrder, float maxOrder, SpurSide sid
         for (int m = -mLimit; m <= mLimit; ++m) {
             const float order = static_cast<float>(std::abs(n) + std::abs(m));
             const bool oppositeSigns = (n < 0) != (m < 0);
-            if (m != 0 && oppositeSigns && minOrder <= order && order <= maxOrder) {
+            if (m != 0 && oppositeSigns && minOrder <= order && order <= maxOrder && inBox(n, m)) {
                 visit(SpurProduct{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)});
             }
         }
     }
 }
 
-std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder, SpurSide side);
+std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder,
+                                      const std::optional<ProductBox>& box = std::nullopt);
 
 }  // namespace mixchart

@@ -8,7 +8,8 @@ std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float ana
     std::vector<SpurTableRow> rows;
     if (mixer.fixedCase == FixedCase::none) return rows;
     const double f = analysisFreq;
-    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
+    forEachProduct(mixer, [&](SpurProduct product) {
+        if (isBirdie(mixer.side, product)) return;
         if (mixer.levels && belowFloor(*mixer.levels, product)) return;
         const SpurLine line(mixer, product);
         const float offset = static_cast<float>(line.offsetAt(f));

@@ -108,6 +108,7 @@ void mixerJson(JsonText& json, const MixerDescription& mixer) {
     json.key("fixed").string(fixedName(mixer.fixedCase));
     json.key("freq").number(fixedFrequencyOf(mixer));
     json.key("orders").open('[').number(mixer.minOrder).number(mixer.maxOrder).close(']');
+    if (mixer.box) json.key("box").open('[').integer(mixer.box->n).integer(mixer.box->m).close(']');
     json.key("products").string(mixer.products == ProductSet::all ? "all" : "difference");
     json.close('}');
 }

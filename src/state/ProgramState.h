@@ -65,9 +65,13 @@ struct ProgramState {
     float plotMenuChoice = 0;
 
     // Set by the command line, not by a screen: every product (N, M), not only the designed ones;
-    // and the mixer's spur levels in dBc by |N| and |M| (nothing where unspecified), the drive
-    // they were measured at and the drive in use, and the floor below which products are left out.
+    // a box of orders, |N| <= boxN and |M| <= boxM; and the mixer's spur levels in dBc by |N| and |M| (nothing where
+    // unspecified), the drive they were measured at and the drive in use, and the floor below which products are left
+    // out.
     bool allProducts = false;
+    bool hasBox = false;
+    int boxN = 0;
+    int boxM = 0;
     bool hasLevels = false;
     std::vector<std::vector<std::optional<float>>> levelCells;
     std::optional<float> levelsAt;

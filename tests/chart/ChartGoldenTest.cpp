@@ -96,8 +96,9 @@ struct GoldenCase {
 const GoldenCase goldenCases[] = {
     {"fixed output, one filter", "1\n1\n30\n2\n7\n1\n100\n200\n50\n1\n150\n20\n\n", "a9efaf12bacedcbc",
      "ebbf1cbc9d7ef79e"},
-    {"fixed output, two filters", "2\n1\n30\n2\n7\n1\n-20\n180\n40\n2\n100\n20\n60\n\n", "9da9eac6233130a2",
-     "3f010dbb0f618899"},
+    // Its sweep spans 0: the constant offsets (1, -1) and (2, -2), outside the window, draw nothing.
+    {"fixed output, two filters", "2\n1\n30\n2\n7\n1\n-20\n180\n40\n2\n100\n20\n60\n\n", "02f28b231b8e8132",
+     "38ea7a759968a266"},
     {"fixed LO down, one filter", "2\n2\n100\n2\n7\n1\n20\n80\n30\n1\n50\n10\n\n", "2d1d1989b5f7a4bb",
      "ec01ae9461a52304"},
     {"fixed LO down, two filters", "1\n2\n100\n2\n7\n1\n50\n150\n50\n2\n100\n20\n60\n\n", "fb1838c494901ecb",

@@ -309,11 +309,15 @@ TEST_F(ChartTest, SidesWinOverTopAndBottomAndConstantOffsets) {
     EXPECT_EQ(drawn->first.edge, ChartEdge::left);
     EXPECT_EQ(drawn->second.edge, ChartEdge::right);
     EXPECT_EQ(drawn->first.point.y, 50);
-    // With 0 inside the axis the constant line also "crosses" top and bottom, yet stays a side line.
+    // With 0 inside the axis a constant offset still meets neither the top nor the bottom: inside
+    // the window it stays a side line, outside it (1, -2 at +100) it draws nothing.
     setAxis(-50, 150, 50);
     const EdgeCrossings through = crossingsOf(1, -1);
-    EXPECT_EQ(through.hitTop + through.hitBottom, 2);
+    EXPECT_EQ(through.hitTop + through.hitBottom, 0);
     EXPECT_EQ(segmentOf(1, -1)->second.edge, ChartEdge::right);
+    const EdgeCrossings outside = crossingsOf(1, -2);
+    EXPECT_EQ(outside.hitLeft + outside.hitRight + outside.hitTop + outside.hitBottom, 0);
+    EXPECT_FALSE(segmentOf(1, -2));
     // A zero-height axis: the zero line is the only line on it, at y = 50.
     setAxis(50, 150, 0);
     const EdgeCrossings zero = crossingsOf(1, -1);

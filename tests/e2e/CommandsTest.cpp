@@ -43,14 +43,17 @@ TEST(TableCommand, TextIsThePrintersReport) {
     // The worked example and the heaviest table, asked through the menus and the command.
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"1\n2\n100\n2\n4\n2\n130\n50\n2\n3\n6\n",
-         {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "130", "--delta", "50"}},
+         {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference", "--at", "130",
+          "--delta", "50"}},
         {"1\n2\n100\n2\n20\n2\n150\n1000000\n2\n3\n6\n",
-         {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--at", "150", "--delta", "1000000"}},
+         {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--products", "difference", "--at", "150",
+          "--delta", "1000000"}},
         {"5\n3\n70\n2.5\n7.5\n2\n-20\n1E3\n2\n3\n6\n",
-         {"table", "--type", "5", "--fixed", "in=70", "--orders", "2.5:7.5", "--at", "-20", "--delta", "1E3",
-          "--format", "text"}},
+         {"table", "--type", "5", "--fixed", "in=70", "--orders", "2.5:7.5", "--products", "difference", "--at", "-20",
+          "--delta", "1E3", "--format", "text"}},
         {"2\n1\n30\n2\n6\n2\n130.5\n80\n2\n3\n6\n",
-         {"table", "--type", "2", "--fixed", "out=30", "--orders", "2:6", "--at", "130.5", "--delta", "80"}},
+         {"table", "--type", "2", "--fixed", "out=30", "--orders", "2:6", "--products", "difference", "--at", "130.5",
+          "--delta", "80"}},
     };
     for (const auto& [keys, arguments] : cases) {
         SCOPED_TRACE(keys);
@@ -84,8 +87,9 @@ TEST(TableCommand, AllProductsInTheMenusAndTheCommand) {
 }
 
 TEST(TableCommand, CsvAndJson) {
-    const std::vector<std::string> mixer = {"table", "--type", "1",   "--fixed", "lo=100", "--orders",
-                                            "2:4",   "--at",   "130", "--delta", "50",     "--format"};
+    const std::vector<std::string> mixer = {"table",    "--type",  "1",          "--fixed",    "lo=100",
+                                            "--orders", "2:4",     "--products", "difference", "--at",
+                                            "130",      "--delta", "50",         "--format"};
     std::vector<std::string> csv = mixer, json = mixer;
     csv.push_back("csv");
     json.push_back("json");
@@ -104,13 +108,14 @@ TEST(TableCommand, CsvAndJson) {
 TEST(ChartCommand, PngIsTheMenusChart) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"1\n2\n100\n2\n4\n1\n50\n150\n50\n1\n100\n20\n\nx1\n6\n",
-         {"--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "50:150", "--delta", "50", "--filter",
-          "100:20"}},
+         {"--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference", "--sweep", "50:150",
+          "--delta", "50", "--filter", "100:20"}},
         {"1\n2\n100\n2\n20\n1\n50\n150\n2000\n2\n100\n20\n60\n\nx1\n6\n",
-         {"--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--sweep", "50:150", "--delta", "2000", "--filter",
-          "100:20:60"}},
+         {"--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--products", "difference", "--sweep", "50:150",
+          "--delta", "2000", "--filter", "100:20:60"}},
         {"3\n3\n100\n2\n7\n1\n-150\n150\n75\n0\n\nx1\n6\n",
-         {"--type", "3", "--fixed", "in=100", "--orders", "2:7", "--sweep", "-150:150", "--delta", "75"}},
+         {"--type", "3", "--fixed", "in=100", "--orders", "2:7", "--products", "difference", "--sweep", "-150:150",
+          "--delta", "75"}},
     };
     for (const auto& [keys, arguments] : cases) {
         SCOPED_TRACE(keys);
@@ -134,8 +139,9 @@ TEST(ChartCommand, SvgIsTheMenusSavedSvg) {
     const std::string menus = temporaryPath("menus.svg");
     const std::string command = temporaryPath("command.svg");
     ASSERT_EQ(runHeadless("1\n2\n100\n2\n4\n1\n50\n150\n50\n1\n100\n20\n\nx1\n6\n", {"--save-chart", menus}).status, 0);
-    const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
-                                        "50:150", "--delta", "50", "--filter", "100:20", "--output", command});
+    const HeadlessRun run =
+        runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference",
+                    "--sweep", "50:150", "--delta", "50", "--filter", "100:20", "--output", command});
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::string svg = readFile(command);
     EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
@@ -145,8 +151,8 @@ TEST(ChartCommand, SvgIsTheMenusSavedSvg) {
 }
 
 TEST(ChartCommand, CsvHasALinePerDrawnLine) {
-    const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
-                                        "50:150", "--delta", "50", "--format", "csv"});
+    const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products",
+                                        "difference", "--sweep", "50:150", "--delta", "50", "--format", "csv"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "label,n,m,freq1,offset1,freq2,offset2,kind");
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 10);  // the header and 9 lines
@@ -157,10 +163,12 @@ TEST(Exports, EachFinishedTableAndChartAsTheCommandsWriteThem) {
     // The worked example's table on the screen, then its chart from the re-run menu (one filter),
     // a re-plot without filters, and the end.
     const std::string keys = "1\n2\n100\n2\n4\n2\n130\n50\n1\n2\n50\n150\n50\n1\n100\n20\n\nx2\n0\n\nx1\n6\n";
-    const std::vector<std::string> table = {"table", "--type", "1",   "--fixed", "lo=100", "--orders",
-                                            "2:4",   "--at",   "130", "--delta", "50",     "--format"};
-    const std::vector<std::string> chart = {"chart", "--type",  "1",      "--fixed", "lo=100", "--orders",
-                                            "2:4",   "--sweep", "50:150", "--delta", "50"};
+    const std::vector<std::string> table = {"table",    "--type",  "1",          "--fixed",    "lo=100",
+                                            "--orders", "2:4",     "--products", "difference", "--at",
+                                            "130",      "--delta", "50",         "--format"};
+    const std::vector<std::string> chart = {"chart",    "--type",  "1",          "--fixed",    "lo=100",
+                                            "--orders", "2:4",     "--products", "difference", "--sweep",
+                                            "50:150",   "--delta", "50"};
     for (const std::string format : {"csv", "json"}) {
         SCOPED_TRACE(format);
         const std::string path = temporaryPath("export." + format);
@@ -198,8 +206,9 @@ std::string levelFile() {
 
 TEST(Levels, TheTableCommandShowsThemAndTheFloorLeavesProductsOut) {
     const std::string levels = levelFile();
-    const std::vector<std::string> table = {"table", "--type", "1",       "--fixed", "lo=100",   "--orders", "2:4",
-                                            "--at",  "130",    "--delta", "50",      "--levels", levels};
+    const std::vector<std::string> table = {"table",    "--type",  "1",          "--fixed",    "lo=100",
+                                            "--orders", "2:4",     "--products", "difference", "--at",
+                                            "130",      "--delta", "50",         "--levels",   levels};
     const HeadlessRun text = runProgram(table);
     EXPECT_EQ(text.status, 0) << text.errors;
     const std::string expected =
@@ -242,10 +251,10 @@ TEST(Levels, TheFloorLeavesAChartWithFewerLetters) {
     // The menus' export of the same chart carries the levels, as the command's does.
     const std::string exported = temporaryPath("levels-export.csv");
     runHeadless(keys, {"--levels", levels, "--floor", "-60", "--export", exported});
-    EXPECT_EQ(readFile(exported),
-              runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "50:150",
-                          "--delta", "50", "--levels", levels, "--floor", "-60", "--format", "csv"})
-                  .output);
+    EXPECT_EQ(readFile(exported), runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4",
+                                              "--products", "difference", "--sweep", "50:150", "--delta", "50",
+                                              "--levels", levels, "--floor", "-60", "--format", "csv"})
+                                      .output);
     EXPECT_NE(readFile(exported).find(",kind,level\n"), std::string::npos);
     fs::remove(exported);
     // (-2, 2) and (2, -2) at -65 dBc lie below -60; (-3, 1) and (3, -1) have no level and stay.
@@ -266,10 +275,11 @@ TEST(Levels, BadFilesAndOptionPairsStopBeforeAnyScreen) {
         {{"--keys", "-", "--floor", "-50"}, "mixchart: --floor: only with --levels\nTry 'mixchart --help'\n"},
         {{"--keys", "-", "--levels", bad, "--input-level", "3"},
          "mixchart: --input-level: only with --levels-at\nTry 'mixchart --help'\n"},
-        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1", "--levels-at",
-          "0"},
+        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference", "--at", "1",
+          "--delta", "1", "--levels-at", "0"},
          "mixchart: --levels-at: only with --levels\nTry 'mixchart --help'\n"},
-        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1", "--levels", bad},
+        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference", "--at", "1",
+          "--delta", "1", "--levels", bad},
          "mixchart: " + bad + ":3:5: 'x3' is not a level from -300 to 300, empty or NA\n"},
     };
     for (const auto& [arguments, error] : cases) {
@@ -283,8 +293,9 @@ TEST(Levels, BadFilesAndOptionPairsStopBeforeAnyScreen) {
 
 TEST(BandsCommand, TextCsvJsonAndTheChartsGuard) {
     // Type 1, LO 100, order 2: only (-1, 1) counts, its offset 200 - 2F within 10 from 95 to 105.
-    const std::vector<std::string> bands = {"bands", "--type",  "1",      "--fixed", "lo=100", "--orders",
-                                            "2:2.5", "--sweep", "50:150", "--guard", "10"};
+    const std::vector<std::string> bands = {"bands",    "--type",  "1",          "--fixed",    "lo=100",
+                                            "--orders", "2:2.5",   "--products", "difference", "--sweep",
+                                            "50:150",   "--guard", "10"};
     EXPECT_EQ(runProgram(bands).output, "50 95\n105 150\n");
     std::vector<std::string> csv = bands, json = bands;
     csv.insert(csv.end(), {"--format", "csv"});
@@ -295,26 +306,28 @@ TEST(BandsCommand, TextCsvJsonAndTheChartsGuard) {
               R"("sweep":[50,150],"guard":10,"bands":[{"from":50,"to":95},{"from":105,"to":150}]})"
               "\n");
     // No band: nothing, and status 0.
-    const HeadlessRun none = runProgram(
-        {"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:2.5", "--sweep", "90:110", "--guard", "50"});
+    const HeadlessRun none = runProgram({"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:2.5", "--products",
+                                         "difference", "--sweep", "90:110", "--guard", "50"});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.output, "");
     // The chart's JSON with a guard ends with the same bands.
-    const HeadlessRun chart = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:2.5", "--sweep",
-                                          "50:150", "--delta", "50", "--guard", "10", "--format", "json"});
+    const HeadlessRun chart =
+        runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:2.5", "--products", "difference",
+                    "--sweep", "50:150", "--delta", "50", "--guard", "10", "--format", "json"});
     EXPECT_NE(chart.output.find(R"(],"guard":10,"bands":[{"from":50,"to":95},{"from":105,"to":150}]})"),
               std::string::npos)
         << chart.output;
-    const HeadlessRun negative =
-        runProgram({"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:3", "--sweep", "1:2", "--guard", "-1"});
+    const HeadlessRun negative = runProgram({"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:3",
+                                             "--products", "difference", "--sweep", "1:2", "--guard", "-1"});
     EXPECT_EQ(negative.status, 2);
     EXPECT_EQ(negative.errors, "mixchart: --guard: must be 0 or more, not -1\nTry 'mixchart --help'\n");
 }
 
 TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
     for (const std::string file : {"/nonexistent/dir/chart.png", "/nonexistent/dir/chart.svg"}) {
-        const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep",
-                                            "50:150", "--delta", "50", "--output", file});
+        const HeadlessRun run =
+            runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference",
+                        "--sweep", "50:150", "--delta", "50", "--output", file});
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.errors, "mixchart: cannot write " + file + ": No such file or directory\n");
     }
@@ -332,6 +345,52 @@ TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
     EXPECT_EQ(runHeadless("1\n2\n100\n2\n4\n2\n130\n50\n1\n", {"--export", "/nonexistent/dir/t.csv"}).status, 3);
 }
 
+TEST(Commands, EveryProductByDefaultFromOrderOneAndWithinABox) {
+    // An up-converter (type 4, LO fixed at 100) at an output of 130: the LO leakage (0, 1) at 100
+    // and the input feedthrough (1, 0) at the input 30 are its strongest spurs.
+    const std::vector<std::string> table = {"table", "--type", "4",   "--fixed", "lo=100", "--orders",
+                                            "1:3",   "--at",   "130", "--delta", "120",    "--format"};
+    std::vector<std::string> csv = table;
+    csv.push_back("csv");
+    const HeadlessRun run = runProgram(csv);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("\n0,1,-30,100,100,lo_harmonic\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n1,0,-100,0,30,input_harmonic\n"), std::string::npos) << run.output;
+    // The box leaves out |M| > 1, and JSON says so after the orders.
+    std::vector<std::string> boxed = table;
+    boxed.insert(boxed.end(), {"json", "--box", "3:1"});
+    const HeadlessRun json = runProgram(boxed);
+    EXPECT_EQ(json.output.rfind(R"({"mixer":{"type":4,"fixed":"lo","freq":100,"orders":[1,3],"box":[3,1],)"
+                                R"("products":"all"},)",
+                                0),
+              0u)
+        << json.output;
+    EXPECT_EQ(json.output.find(R"("m":2)"), std::string::npos) << json.output;
+    EXPECT_EQ(json.output.find(R"("m":-2)"), std::string::npos) << json.output;
+    // The menus take the box too: the same table through the dialogs.
+    const std::string printer = temporaryPath("box-printer");
+    fs::remove(printer);
+    ASSERT_EQ(runHeadless("4\n2\n100\n2\n3\n2\n130\n120\n2\n3\n6\n",
+                          {"--printer", printer, "--products", "all", "--box", "3:1"})
+                  .status,
+              0);
+    EXPECT_EQ(runProgram({"table", "--type", "4", "--fixed", "lo=100", "--orders", "2:3", "--at", "130", "--delta",
+                          "120", "--box", "3:1"})
+                  .output,
+              withLineFeeds(readFile(printer)));
+    fs::remove(printer);
+}
+
+TEST(ChartCommand, AConstantOffsetOutsideTheWindowDrawsNothing) {
+    // Type 1, LO 100: (1, -2) has the constant offset +100, beyond the delta of 50. A sweep that
+    // spans 0 used to draw it as a vertical line at 0.
+    const HeadlessRun run = runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:3", "--sweep",
+                                        "-50:150", "--delta", "50", "--format", "csv"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output.find(",1,-2,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(",1,-1,"), std::string::npos) << run.output;  // the wanted line, offset 0
+}
+
 TEST(Commands, UsageErrorsNameTheOption) {
     const std::vector<std::string> mixer = {"--type", "1", "--fixed", "lo=100", "--orders", "2:4"};
     const auto table = [&](std::vector<std::string> more) {
@@ -347,7 +406,7 @@ TEST(Commands, UsageErrorsNameTheOption) {
         {{"table", "--type", "1", "--fixed", "if=100", "--orders", "2:4", "--at", "1", "--delta", "1"},
          "--fixed: must be out=F, lo=F or in=F, not 'if=100'"},
         {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "4:4", "--at", "1", "--delta", "1"},
-         "--orders: must be MIN:MAX with 2 <= MIN < MAX <= 20, not 4:4"},
+         "--orders: must be MIN:MAX with 1 <= MIN < MAX <= 20, not 4:4"},
         {table({"--at", "nan", "--delta", "1"}), "--at: 'nan' is not a decimal number within single precision"},
         {table({"--at", "0x10", "--delta", "1"}), "--at: '0x10' is not a decimal number within single precision"},
         {table({"--at", "1e39", "--delta", "1"}), "--at: '1e39' is not a decimal number within single precision"},
@@ -361,6 +420,21 @@ TEST(Commands, UsageErrorsNameTheOption) {
           "1"},
          "--products: give it after 'table'"},
         {table({"--at", "1", "--delta"}), "--delta: needs a value"},
+        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "1:4", "--products", "difference", "--at", "1",
+          "--delta", "1"},
+         "--orders: must be MIN:MAX with 2 <= MIN < MAX <= 20, not 1:4"},
+        {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "0.5:4", "--at", "1", "--delta", "1"},
+         "--orders: must be MIN:MAX with 1 <= MIN < MAX <= 20, not 0.5:4"},
+        {table({"--at", "1", "--delta", "1", "--box", "2.5:3"}),
+         "--box: must be N:M, whole numbers 0 or more and not both 0, not 2.5:3"},
+        {table({"--at", "1", "--delta", "1", "--box", "-1:3"}),
+         "--box: must be N:M, whole numbers 0 or more and not both 0, not -1:3"},
+        {table({"--at", "1", "--delta", "1", "--box", "0:0"}),
+         "--box: must be N:M, whole numbers 0 or more and not both 0, not 0:0"},
+        {table({"--at", "1", "--delta", "1", "--box", "3"}), "--box: '3' is not two numbers A:B"},
+        {{"--box", "3:3", "table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1"},
+         "--box: give it after 'table'"},
+        {{"--box", "3:0.5"}, "--box: must be N:M, whole numbers 0 or more and not both 0, not 3:0.5"},
         {{"--keys", "k", "table"}, "--keys: only the menus take it, not a command"},
         {table({"--at", "1", "--delta", "1", "--window"}), "--window: only the menus take it, not a command"},
         {{"--window", "--keys", "-"}, "--keys: cannot be given with --window"},

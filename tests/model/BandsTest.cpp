@@ -84,8 +84,8 @@ TEST(Bands, NoBandAndTheFloor) {
 bool anyCounts(const MixerDescription& mixer, double f, float guard) {
     const SpurProduct wanted{static_cast<std::int16_t>(mixer.inSign), static_cast<std::int16_t>(mixer.loSign)};
     bool counts = false;
-    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.side, [&](SpurProduct product) {
-        if (counts || product == wanted) return;
+    forEachProduct(mixer, [&](SpurProduct product) {
+        if (counts || product == wanted || isBirdie(mixer.side, product)) return;
         const double offset = SpurLine(mixer, product).offsetAt(f);
         counts = f + offset > 0 && std::fabs(offset) <= guard;
     });

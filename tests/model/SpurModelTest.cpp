@@ -175,7 +175,7 @@ TEST(SpurModel, TableRowsAreTheProductsWithinTheWindow) {
 
 // Where one line meets the frame, by the chart's rules: a side when the offset there is within
 // +-delta, the top or bottom when the frequency of offset +-delta lies strictly inside the axis
-// (a line whose offset never changes is taken to meet them at frequency 0).
+// (a line whose offset never changes meets neither).
 struct ExpectedEnd {
     ChartEdge edge;
     Real freq, offset;
@@ -186,7 +186,8 @@ std::vector<ExpectedEnd> edgesMet(const Line& line, const ChartAxes& axes) {
     std::vector<ExpectedEnd> ends;
     if (std::fabs(line.at(low)) <= delta) ends.push_back({ChartEdge::left, low, line.at(low)});
     if (std::fabs(line.at(high)) <= delta) ends.push_back({ChartEdge::right, high, line.at(high)});
-    const auto frequencyOf = [&](Real d) { return line.slope == 0 ? 0 : (d - line.at0) / line.slope; };
+    if (line.slope == 0) return ends;
+    const auto frequencyOf = [&](Real d) { return (d - line.at0) / line.slope; };
     if (low < frequencyOf(delta) && frequencyOf(delta) < high)
         ends.push_back({ChartEdge::top, frequencyOf(delta), delta});
     if (low < frequencyOf(-delta) && frequencyOf(-delta) < high) {
@@ -202,7 +203,7 @@ bool nearBound(const Line& line, const ChartAxes& axes, Real tol) {
     for (const Real f : {low, high}) {
         if (std::fabs(std::fabs(line.at(f)) - std::fabs(delta)) <= tol) return true;
     }
-    if (line.slope == 0) return std::fabs(low) <= tol || std::fabs(high) <= tol;
+    if (line.slope == 0) return false;
     for (const Real d : {delta, -delta}) {
         const Real f = (d - line.at0) / line.slope;
         if (std::fabs(f - low) <= tol * width || std::fabs(f - high) <= tol * width) return true;
@@ -296,14 +297,22 @@ Ports portsAt(const Physics& p, Real f) {
 }
 
 TEST(SpurModel, AllProductsAreEveryResponse) {
-    // Every response of the mixer within the orders: on the input side each input Fx with
-    // |N Fx + M Flo| = Fout (N > 0; the product is (N, M) for +Fout and (-N, -M) for -Fout), on
-    // the output side each output Fx = N Fin + M Flo > 0. The table lists those within the window.
+    // Every response of the mixer within the orders (and the box): on the input side each input
+    // Fx with |N Fx + M Flo| = Fout (N > 0; the product is (N, M) for +Fout and (-N, -M) for
+    // -Fout), on the output side each output Fx = N Fin + M Flo > 0. The table lists those within
+    // the window; a birdie (N = 0 on the input side) has no input frequency to list.
     RandomMixers mixers;
     int listed = 0;
     for (int i = 0; i < mixerCount / 3; ++i) {
         RandomMixer mixer = mixers.next();
         mixer.state.allProducts = true;
+        // Every third mixer from order 1, every fourth within a box.
+        if (i % 3 == 0) mixer.state.minOrder = 1;
+        if (i % 4 == 0) {
+            mixer.state.hasBox = true;
+            mixer.state.boxN = 1 + i % 5;
+            mixer.state.boxM = i % 7;
+        }
         const Physics& p = mixer.physics;
         const float f = RandomMixers::roundTo(mixers.uniform(1, 1200));
         const float delta = RandomMixers::roundTo(mixers.uniform(1, 800));
@@ -321,6 +330,7 @@ TEST(SpurModel, AllProductsAreEveryResponse) {
             for (int m = -20; m <= 20; ++m) {
                 const int order = std::abs(n) + std::abs(m);
                 if ((n == 0 && m == 0) || order < mixer.state.minOrder || order > mixer.state.maxOrder) continue;
+                if (mixer.state.hasBox && (std::abs(n) > mixer.state.boxN || std::abs(m) > mixer.state.boxM)) continue;
                 if (!sweepsOutput(p)) {
                     if (n <= 0) continue;
                     responses.push_back({n, m, (ports.out - m * ports.lo) / n});
@@ -455,12 +465,29 @@ TEST(SpurModel, ProductKinds) {
         SpurProduct product;
         const char* kind;
     } cases[] = {
-        {&input, {1, -1}, "wanted"},     {&input, {-1, 1}, "image"},       {&input, {1, 1}, "image"},
-        {&input, {-1, -1}, "image"},     {&input, {2, -2}, "half_if"},     {&input, {-2, 2}, "other"},
-        {&input, {3, 0}, "feedthrough"}, {&input, {3, -2}, "other"},       {&output, {1, 1}, "wanted"},
-        {&output, {-1, -1}, "other"},    {&output, {1, -1}, "image"},      {&output, {-1, 1}, "image"},
-        {&output, {2, 2}, "other"},      {&output, {0, 3}, "lo_harmonic"}, {&output, {2, 0}, "input_harmonic"},
+        {&input, {1, -1}, "wanted"},
+        {&input, {-1, 1}, "image"},
+        {&input, {1, 1}, "image"},
+        {&input, {-1, -1}, "image"},
+        {&input, {2, -2}, "half_if"},
+        {&input, {-2, 2}, "other"},
+        {&input, {3, 0}, "feedthrough"},
+        {&input, {3, -2}, "other"},
+        {&output, {1, 1}, "wanted"},
+        {&output, {-1, -1}, "other"},
+        {&output, {1, -1}, "image"},
+        {&output, {-1, 1}, "image"},
+        {&output, {2, 2}, "other"},
+        {&output, {0, 3}, "lo_harmonic"},
+        {&output, {2, 0}, "input_harmonic"},
         {&output, {-2, 3}, "other"},
+        // Order 1: the input at the output frequency, the LO's harmonics at the output whatever
+        // the input (birdies), the LO leakage and the input feedthrough of an up-converter.
+        {&input, {1, 0}, "feedthrough"},
+        {&input, {0, 1}, "birdie"},
+        {&input, {0, -2}, "birdie"},
+        {&output, {0, 1}, "lo_harmonic"},
+        {&output, {1, 0}, "input_harmonic"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kindName(classify(*c.mixer, c.product)), c.kind)
@@ -470,7 +497,7 @@ TEST(SpurModel, ProductKinds) {
 
 TEST(SpurModel, ProductsInOrder) {
     const auto pairsOf = [](float minOrder, float maxOrder) {
-        return spurProducts(ProductSet::difference, minOrder, maxOrder, SpurSide::input);
+        return spurProducts(ProductSet::difference, minOrder, maxOrder);
     };
     EXPECT_EQ(pairsOf(2, 4), (std::vector<SpurProduct>{{-3, 1},
                                                        {-2, 1},
@@ -485,6 +512,26 @@ TEST(SpurModel, ProductsInOrder) {
                                                        {2, -1},
                                                        {3, -1}}));
     EXPECT_EQ(pairsOf(2, 20).size(), 380u);
+    // Every pair, not both zero, N ascending then M ascending, with N = 0 (the birdies on the
+    // input side) at its place; within a box only the pairs inside it.
+    const auto everyPair = [](int minOrder, int maxOrder, int boxN, int boxM) {
+        std::vector<SpurProduct> pairs;
+        for (int n = -maxOrder; n <= maxOrder; ++n) {
+            for (int m = -maxOrder; m <= maxOrder; ++m) {
+                const int order = std::abs(n) + std::abs(m);
+                if (order >= minOrder && order <= maxOrder && std::abs(n) <= boxN && std::abs(m) <= boxM) {
+                    pairs.push_back({static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)});
+                }
+            }
+        }
+        return pairs;
+    };
+    EXPECT_EQ(spurProducts(ProductSet::all, 1, 3), everyPair(1, 3, 99, 99));
+    EXPECT_EQ(spurProducts(ProductSet::all, 1, 3).front(), (SpurProduct{-3, 0}));
+    EXPECT_EQ(spurProducts(ProductSet::all, 2, 20, ProductBox{5, 5}), everyPair(2, 20, 5, 5));
+    EXPECT_EQ(spurProducts(ProductSet::all, 1, 20, ProductBox{0, 4}), everyPair(1, 20, 0, 4));
+    EXPECT_EQ(spurProducts(ProductSet::difference, 2, 4, ProductBox{1, 3}),
+              (std::vector<SpurProduct>{{-1, 1}, {-1, 2}, {-1, 3}, {1, -3}, {1, -2}, {1, -1}}));
     // Fractional orders: the loop limits round 6.5 to 6, yet no product of order 7 is lost.
     for (const auto& [low, high] : {std::pair{2.5f, 7.5f}, std::pair{3.0f, 7.0f}, std::pair{19.0f, 20.0f}}) {
         SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));

@@ -20,6 +20,7 @@ inline std::string of(float value) {
     return text;
 }
 inline std::string of(bool value) { return value ? "true" : "false"; }
+inline std::string of(int value) { return std::to_string(value); }
 inline std::string of(const std::string& value) { return '"' + value + '"'; }
 inline std::string of(const std::optional<float>& value) { return value ? of(*value) : "none"; }
 inline std::string of(const FilterOutline& o) {
@@ -77,6 +78,9 @@ inline std::vector<std::string> stateFields(const ProgramState& s) {
     add("filterOutline2", s.filterOutline2);
     add("plotMenuChoice", s.plotMenuChoice);
     add("allProducts", s.allProducts);
+    add("hasBox", s.hasBox);
+    add("boxN", s.boxN);
+    add("boxM", s.boxM);
     add("hasLevels", s.hasLevels);
     add("levelCells", s.levelCells);
     add("levelsAt", s.levelsAt);
@@ -124,6 +128,9 @@ inline ProgramState earlierPassState() {
     s.filterOutline2 = {5, 6, 7, 8};
     s.plotMenuChoice = 3;
     s.allProducts = true;
+    s.hasBox = true;
+    s.boxN = 7;
+    s.boxM = 9;
     s.hasLevels = true;
     s.levelCells = {{std::nullopt, -20.0f}};
     s.levelsAt = -7;

@@ -28,8 +28,8 @@ GREY, WHITE, BLACK = (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF), (0, 0, 0)
 # the plot menu and a chart of 50 to 150 within 50 with one filter (100, 20).
 TO_TABLE = "1\n2\n100\n2\n4\n2\n130\n50\n1\n"
 TO_CHART = "2\n50\n150\n50\n1\n100\n20\n\n"
-CHART_COMMAND = ["chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "50:150",
-                 "--delta", "50", "--format", "csv"]
+CHART_COMMAND = ["chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference",
+                 "--sweep", "50:150", "--delta", "50", "--format", "csv"]
 
 
 # --- expected pictures, worked out here from the font file and the PNG, not by the program ---

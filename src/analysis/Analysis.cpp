@@ -83,7 +83,7 @@ AnalysisOutcome runAnalysis(ProgramState& state, Console& console) {
         const Destination destination =
             state.outputChoice == printerChoice ? Destination::printer : Destination::screen;
         if (destination == Destination::screen) console.clearScreen();
-        printReportHeading(state, console, destination);
+        printReportHeading(state, console, destination, levelColumnOf(state));
         printSpurTable(state, console, destination);
 
         if (state.menuChoice == 1) continue;

@@ -20,9 +20,13 @@ inline constexpr float printerChoice = 2;
 // offset of interest and the destination as typed.
 void chooseAnalysis(ProgramState& state, float analysisFreq, float deltaLimit, float outputChoice);
 
-// Whether the report carries the products' levels: a column after each row that has one (the
-// table command's text with a level table); the menus' reports never do.
+// Whether the report carries the products' levels: a column after each row that has one, and
+// LEVEL dBc over it. Reports with a level table carry it, the menus' and the table command's.
 enum class LevelColumn { no, yes };
+
+inline LevelColumn levelColumnOf(const ProgramState& state) {
+    return state.hasLevels ? LevelColumn::yes : LevelColumn::no;
+}
 
 void printReportHeading(const ProgramState& state, Console& console, Destination destination,
                         LevelColumn levels = LevelColumn::no);
@@ -31,8 +35,8 @@ void printReportHeading(const ProgramState& state, Console& console, Destination
 void printSpurReport(const ProgramState& state, Console& console, Destination destination,
                      LevelColumn levels = LevelColumn::no);
 
-// The rows and notes on the destination, then the re-run question on the screen; the answer
-// goes to menuChoice.
+// The rows and notes on the destination, with the level column when the state has a level table,
+// then the re-run question on the screen; the answer goes to menuChoice.
 void printSpurTable(ProgramState& state, Console& console, Destination destination);
 
 }  // namespace mixchart

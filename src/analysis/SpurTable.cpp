@@ -39,7 +39,7 @@ void printSpurReport(const ProgramState& state, Console& console, Destination de
 }
 
 void printSpurTable(ProgramState& state, Console& console, Destination destination) {
-    printSpurReport(state, console, destination);
+    printSpurReport(state, console, destination, levelColumnOf(state));
     console.tableFinished();
     state.menuChoice = console.inputNumber("1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU", QuestionMark::yes);
 }

@@ -76,7 +76,7 @@ int runTable(const TableCommand& command, std::FILE* out, std::FILE* err) {
     NoScreen screen;
     ReportText report;
     Console console(screen, report);
-    const LevelColumn levels = command.levels ? LevelColumn::yes : LevelColumn::no;
+    const LevelColumn levels = levelColumnOf(state);
     printReportHeading(state, console, Destination::printer, levels);
     printSpurReport(state, console, Destination::printer, levels);
     return writeOut(out, report.withLineFeeds());

@@ -3,11 +3,18 @@
 //
 // The text: '#' as a line's first non-blank character starts a comment; empty lines are ignored;
 // CR LF line ends and a leading UTF-8 BOM are accepted. The first line is the header: the corner
-// cell N\M, then |M| = 0, 1, 2, ... in order. Each row then starts with |N| (0, 1, 2, ... in order;
-// later rows may be left out) and has one cell per header column. Cells are trimmed of spaces
-// and tabs; a level is a decimal number from -300 to +300, and an empty cell or NA is unspecified.
+// cell, N\M (rows are |N|, columns |M|) or M\N (rows are |M|, columns |N|, as many datasheets
+// print them), then the columns' whole numbers, ascending, any left out. Each row starts with its
+// whole number, rows ascending, any left out, and has one cell per header column. A left-out row
+// or column is unspecified. Cells are separated by commas, semicolons or tabs: the first of them
+// in the header line is the file's separator, except that a tab there before a comma or semicolon
+// is only a blank (tab-separated, that header could not be read; comma-separated files aligned
+// with tabs read as they always have). Cells are trimmed of spaces, and of tabs unless the tab is
+// the separator; a level is a decimal number from -300 to +300, and an empty cell or NA is
+// unspecified.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +25,13 @@
 
 namespace mixchart {
 
+// The highest |N| or |M| a table keeps: no product's is above the highest spur order, 20. Cells
+// beyond it are read and checked like any other, and kept nowhere.
+inline constexpr std::size_t highestLevelIndex = 20;
+
 struct LevelTable {
-    // cells[|N|][|M|]; nothing where unspecified.
+    // cells[|N|][|M|], every row as long, up to the highest |N| and |M| of the header and the rows
+    // (none when either has none); nothing where unspecified or left out.
     std::vector<std::vector<std::optional<float>>> cells;
 };
 

@@ -129,6 +129,67 @@ TEST(Analysis, WorkedExampleOnThePrinter) {
     std::remove(printer.c_str());
 }
 
+// The example's levels as a datasheet prints them: rows |M|, columns |N|, tabs, from 1.
+std::string datasheetLevelFile() {
+    const std::string path = std::string(::testing::TempDir()) + "mixchart-levels-" + std::to_string(getpid());
+    std::ofstream(path) << "M\\N\t1\t2\n"
+                           "1\t0\t-55\n"
+                           "2\t-30\t-65\n"
+                           "3\t-12\t-60\n";
+    return path;
+}
+
+TEST(Analysis, WithLevelsTheTableCarriesTheLevelColumnAsTheTableCommandDoes) {
+    const std::string levels = datasheetLevelFile();
+    // The screen: LEVEL dBc over the column, each level after its row, within the 80 columns.
+    const HeadlessRun screen = runHeadless(describeMixer + "130\n50\n1\n3\n6\n", {"--levels", levels});
+    EXPECT_EQ(screen.status, 0) << screen.errors;
+    const Snapshot* report = findScreen(screen, "    SPURIOUS DATA");
+    ASSERT_NE(report, nullptr);
+    std::vector<std::string> levelHeading = heading;
+    levelHeading[6] += "     LEVEL";
+    levelHeading[7] += "        dBc";
+    EXPECT_EQ(report->rows,
+              screenRowsOf(concat({levelHeading,
+                                   {"     -2       2       -45.000     +100.000      -65.000",
+                                    "     -1       2       +40.000     +150.000      -30.000",
+                                    "      1      -1        +0.000       +0.000       +0.000",
+                                    "      2      -2       -15.000     +100.000      -65.000"},
+                                   {"", " If DELTAFx in 3rd column is 0, spurious is at Fin or Fout freq.",
+                                    " If Fin or Fout=0 @ DELTAFx=0, spurious is at a fixed delta Fx",
+                                    "1=RE-RUN WITH NEW DATA, 2=PLOT MENU, 3=MAIN MENU?"}})));
+
+    // The printer: byte for byte the table command's text, but for CR LF; with a floor too, which
+    // leaves out the rows below it; a row without a level gets no column.
+    const std::string floorless = std::string(::testing::TempDir()) + "mixchart-levels-n-" + std::to_string(getpid());
+    std::ofstream(floorless) << "N\\M,0,1\n0,,-25\n1,-20,0\n";
+    const std::vector<std::string> cases[] = {
+        {"--levels", levels},
+        {"--levels", levels, "--floor", "-60"},
+        {"--levels", levels, "--floor", "-60", "--levels-at", "0", "--input-level", "10"},
+        {"--levels", floorless},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options.back());
+        const std::string printer = temporaryPrinter();
+        std::vector<std::string> menus = {"--printer", printer};
+        menus.insert(menus.end(), options.begin(), options.end());
+        ASSERT_EQ(runHeadless(describeMixer + "130\n50\n2\n3\n6\n", menus).status, 0);
+        std::vector<std::string> arguments = {"table", "--type", "1",       "--fixed", "lo=100",     "--orders",  "2:4",
+                                              "--at",  "130",    "--delta", "50",      "--products", "difference"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const HeadlessRun command = runProgram(arguments);
+        ASSERT_EQ(command.status, 0) << command.errors;
+        std::string printed = readFile(printer);
+        EXPECT_NE(printed.find("INPUT FREQ     LEVEL\r\n"), std::string::npos) << printed;
+        for (std::size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.erase(at, 1);
+        EXPECT_EQ(printed, command.output);
+        std::remove(printer.c_str());
+    }
+    std::remove(floorless.c_str());
+    std::remove(levels.c_str());
+}
+
 TEST(Analysis, FixedInputExample) {
     const HeadlessRun run = runHeadless("1\n3\n100\n2\n4\n2\n20\n50\n1\n3\n6\n");
     const Snapshot* report = findScreen(run, "    SPURIOUS DATA");

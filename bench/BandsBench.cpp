@@ -1,5 +1,6 @@
 // The spur-free bands of the heaviest set-up, orders 2 to 20 with every product, on a wide
-// sweep, solved; and the ratio to a scan of the same set-up at 1,000,000 steps.
+// sweep with a passband, solved exactly; and the ratio to a scan of the same set-up at 1,000,000
+// steps in double precision.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@ namespace {
 constexpr float sweepMin = 0;
 constexpr float sweepMax = 2000;
 constexpr float guard = 5;
+constexpr float passbandLow = 900;
+constexpr float passbandHigh = 1100;
 constexpr int scanSteps = 1000000;
 
 MixerDescription heaviestMixer() {
@@ -23,13 +26,21 @@ MixerDescription heaviestMixer() {
     return describeMixer(state);
 }
 
-// The counting rule at each step: the time a scan of the set-up takes, once.
+// The counting rule at each step, in double precision (the window, the passband, and the birdies
+// of the fixed LO's output Fout = inSign F + loSign Flo): the time a scan takes, once.
 double scanSeconds(const MixerDescription& mixer) {
     std::vector<SpurLine> lines;
+    std::vector<int> birdies;  // |M|
     const SpurProduct wanted{static_cast<std::int16_t>(mixer.inSign), static_cast<std::int16_t>(mixer.loSign)};
     forEachProduct(mixer, [&](SpurProduct product) {
-        if (product != wanted && !isBirdie(mixer.side, product)) lines.emplace_back(mixer, product);
+        if (product == wanted) return;
+        if (isBirdie(mixer.side, product)) {
+            birdies.push_back(std::abs(product.m));
+        } else {
+            lines.emplace_back(mixer, product);
+        }
     });
+    const double lo = mixer.loFreq;
     const auto start = std::chrono::steady_clock::now();
     int free = 0;
     const double step = (static_cast<double>(sweepMax) - sweepMin) / scanSteps;
@@ -38,10 +49,15 @@ double scanSeconds(const MixerDescription& mixer) {
         bool counts = false;
         for (const SpurLine& line : lines) {
             const double offset = line.offsetAt(f);
-            if (f + offset > 0 && std::fabs(offset) <= guard) {
+            const double fx = f + offset;
+            if (fx > 0 && (std::fabs(offset) <= guard || (passbandLow <= fx && fx <= passbandHigh))) {
                 counts = true;
                 break;
             }
+        }
+        const double out = std::fabs(mixer.inSign * f + mixer.loSign * lo);
+        for (std::size_t b = 0; b < birdies.size() && !counts; ++b) {
+            counts = std::fabs(birdies[b] * std::fabs(lo) - out) <= guard;
         }
         free += counts ? 0 : 1;
     }
@@ -51,11 +67,22 @@ double scanSeconds(const MixerDescription& mixer) {
 
 void HeaviestBands(benchmark::State& bench) {
     const MixerDescription mixer = heaviestMixer();
+    if (mixer.fixedCase != FixedCase::fixedLoDown) {
+        bench.SkipWithError("the heaviest set-up is not a down-converter with a fixed LO");
+        return;
+    }
+    const BandInputs inputs{.fixed = Rational(mixer.loFreq),
+                            .sweepMin = Rational(sweepMin),
+                            .sweepMax = Rational(sweepMax),
+                            .guard = Rational(guard),
+                            .passband = Passband{Rational(passbandLow), Rational(passbandHigh)},
+                            .minOrder = Rational(mixer.minOrder),
+                            .maxOrder = Rational(mixer.maxOrder)};
     std::size_t bands = 0;
     const auto start = std::chrono::steady_clock::now();
     std::int64_t iterations = 0;
     for (auto _ : bench) {
-        const std::vector<Band> solved = spurFreeBands(mixer, sweepMin, sweepMax, guard);
+        const std::vector<Band> solved = spurFreeBands(mixer, inputs);
         bands = solved.size();
         benchmark::DoNotOptimize(solved.data());
         ++iterations;

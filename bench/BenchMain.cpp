@@ -36,7 +36,7 @@ constexpr Target targets[] = {
     {"SessionHeaviestChart", "", 30, "ms"},
     {"SessionHeaviestChart", "peak_rss_KiB", std::nullopt, "KiB"},
     {"CommandHeaviestTableCsv", "", 5, "ms"},
-    {"HeaviestBands", "", 500, "us"},
+    {"HeaviestBands", "", 1000, "us"},
     {"HeaviestBands", "products", std::nullopt, ""},
     {"HeaviestBands", "scan_ratio", std::nullopt, "x"},
     {"TableCsv", "", 200, "us"},

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
+  libgmp-dev
   librsvg2-bin
   man-db
   libsdl2-dev

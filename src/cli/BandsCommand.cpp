@@ -10,11 +10,15 @@ namespace mixchart {
 namespace {
 
 constexpr std::string_view bandsHelp =
-    "usage: mixchart bands MIXER --sweep A:B --guard G [--format text|csv|json] [LEVELS]\n"
+    "usage: mixchart bands MIXER --sweep A:B --guard G [--passband L:H] [--format text|csv|json]\n"
+    "                      [LEVELS]\n"
     "\n"
-    "The spur-free bands of the swept axis A to B: where no product's offset from the wanted\n"
-    "frequency lies within +-G (its spur frequency above zero; the wanted product itself aside).\n"
-    "The guard moves with the wanted frequency; a chart's filter outline is a fixed pass-band.\n"
+    "The spur-free bands of the swept axis A to B: where no product's spur frequency (above zero;\n"
+    "the wanted product itself aside) lies within +-G of the wanted frequency, nor from L to H\n"
+    "with --passband, and no birdie, an LO harmonic that reaches the output whatever the input,\n"
+    "lies within +-G of the output. The guard moves with the wanted frequency; the passband is a\n"
+    "fixed filter. Exact: each number is taken as its decimal text, and each end is the double\n"
+    "nearest to the exact answer.\n"
     "  --type 1..5              the conversion type, as numbered in the menu\n"
     "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
     "  --orders MIN:MAX         the spur orders |N|+|M|, 1 <= MIN < MAX <= 20 (2 <= MIN for\n"
@@ -24,13 +28,12 @@ constexpr std::string_view bandsHelp =
     "                           opposite signs, as the menus\n"
     "  --sweep A:B              the swept axis, A < B\n"
     "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
+    "  --passband L:H           a fixed filter on the spur's side that passes L to H, L < H\n"
     "  --format text|csv|json   text: a band a line, FROM TO (default); csv: from,to,width\n";
 
 struct BandsCommand {
     MixerOptions mixer;
-    float sweepMin = 0;
-    float sweepMax = 0;
-    float guard = 0;
+    BandInputs inputs;
     Format format = Format::text;
     std::optional<LevelOptions> levels;
 };
@@ -39,10 +42,10 @@ int runBands(const BandsCommand& command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state = stateOfMixer(command.mixer, command.levels, err);
     if (!state) return exitStatus::usage;
     const MixerDescription mixer = describeMixer(*state);
-    const std::vector<Band> bands = spurFreeBands(mixer, command.sweepMin, command.sweepMax, command.guard);
+    const std::vector<Band> bands = spurFreeBands(mixer, command.inputs);
     switch (command.format) {
     case Format::csv: return writeOut(out, bandsCsv(bands));
-    case Format::json: return writeOut(out, bandsJson(mixer, command.sweepMin, command.sweepMax, command.guard, bands));
+    case Format::json: return writeOut(out, bandsJson(mixer, command.inputs, bands));
     case Format::text: break;
     }
     return writeOut(out, bandsText(bands));
@@ -54,14 +57,14 @@ public:
         mixer_.addTo(app);
         app.add_option("--sweep", sweep_)->required();
         app.add_option("--guard", guard_)->required();
+        app.add_option("--passband", passband_);
         app.add_option("--format", format_);
     }
 
     CommandRunner checked() const override {
         BandsCommand b;
         b.mixer = mixer_.options();
-        std::tie(b.sweepMin, b.sweepMax) = sweepOf(sweep_);
-        b.guard = guardOf(guard_);
+        b.inputs = bandInputsOf(b.mixer, sweep_, guard_, passband_);
         b.format = formatOf("--format", format_, true);
         b.levels = mixer_.levels.options();
         return [b](std::FILE* out, std::FILE* err) { return runBands(b, out, err); };
@@ -70,6 +73,7 @@ public:
 private:
     MixerArguments mixer_;
     std::string sweep_, guard_, format_ = "text";
+    std::optional<std::string> passband_;
 };
 
 }  // namespace

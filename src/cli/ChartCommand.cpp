@@ -44,7 +44,7 @@ struct ChartCommand {
     std::optional<Format> format;       // csv or json
     std::optional<std::string> fontPath;
     std::optional<LevelOptions> levels;
-    std::optional<float> guard;  // with --format json: the spur-free bands too
+    std::optional<BandInputs> guard;  // with --format json: the spur-free bands too, exactly
 };
 
 // FC:BW1 or FC:BW1:BW2: the filter dialog's answers for one or two filters.
@@ -78,9 +78,7 @@ int writeChartData(const ChartCommand& command, const ProgramState& state, std::
     const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));
     if (*command.format == Format::csv) return writeOut(out, chartCsv(mixer, lines));
     std::optional<GuardBands> bands;
-    if (command.guard) {
-        bands = GuardBands{*command.guard, spurFreeBands(mixer, command.sweepMin, command.sweepMax, *command.guard)};
-    }
+    if (command.guard) bands = GuardBands{command.guard->guard, spurFreeBands(mixer, *command.guard)};
     return writeOut(out, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands));
 }
 
@@ -131,7 +129,7 @@ public:
         std::tie(c.sweepMin, c.sweepMax) = sweepOf(sweep_);
         c.delta = numberOf("--delta", delta_);
         c.levels = mixer_.levels.options();
-        if (guard_) c.guard = guardOf(*guard_);
+        if (guard_) c.guard = bandInputsOf(c.mixer, sweep_, *guard_, std::nullopt);
         if (filter_) c.filter = filterOf(*filter_);
         requireValue("--font", font_);
         c.fontPath = font_;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cli/LevelFile.h"
+#include "model/Bands.h"
 #include "model/Products.h"
 
 namespace mixchart {
@@ -66,9 +67,6 @@ std::pair<float, float> rangeOf(const std::string& option, const std::string& te
 // "A:B" with A < B.
 std::pair<float, float> sweepOf(const std::string& text);
 
-// G >= 0.
-float guardOf(const std::string& text);
-
 enum class Format { text, csv, json };
 
 Format formatOf(const std::string& option, const std::string& text, bool textAllowed);
@@ -94,7 +92,14 @@ struct MixerOptions {
     float maxOrder = 0;
     bool allProducts = true;
     std::optional<ProductBox> box;
+    // The texts of the fixed frequency and the orders, for the answers that take them exactly.
+    std::string fixedText, minOrderText, maxOrderText;
 };
+
+// The exact inputs of the spur-free bands: the mixer's fixed frequency and orders, --sweep A:B
+// (A < B), --guard G (G >= 0) and --passband L:H (L < H), each its decimal text exactly.
+BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, const std::string& guard,
+                        const std::optional<std::string>& passband);
 
 // The level options of one command (or of the menus), as given.
 struct LevelArguments {

@@ -13,24 +13,61 @@ float numberOf(const std::string& option, const std::string& text) {
     return *value;
 }
 
-std::pair<float, float> rangeOf(const std::string& option, const std::string& text) {
+namespace {
+
+// "A:B" as its two texts.
+std::pair<std::string, std::string> partsOf(const std::string& option, const std::string& text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
         throw UsageError{option, "'" + text + "' is not two numbers A:B"};
     }
-    return {numberOf(option, text.substr(0, colon)), numberOf(option, text.substr(colon + 1))};
+    return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+// A number of an option exactly: its decimal text as a rational, within single precision and
+// the limits of an exact number.
+Rational exactOf(const std::string& option, const std::string& text) {
+    numberOf(option, text);
+    const std::optional<Rational> value = rationalOfDecimal(text);
+    if (!value) throw UsageError{option, "'" + text + "' has too many digits for an exact answer"};
+    return *value;
+}
+
+std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std::string& text) {
+    const auto [low, high] = partsOf(option, text);
+    std::pair<Rational, Rational> range{exactOf(option, low), exactOf(option, high)};
+    return range;
+}
+
+}  // namespace
+
+std::pair<float, float> rangeOf(const std::string& option, const std::string& text) {
+    const auto [low, high] = partsOf(option, text);
+    return {numberOf(option, low), numberOf(option, high)};
+}
+
+BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, const std::string& guard,
+                        const std::optional<std::string>& passband) {
+    BandInputs inputs;
+    inputs.fixed = exactOf("--fixed", mixer.fixedText);
+    inputs.minOrder = exactOf("--orders", mixer.minOrderText);
+    inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
+    std::tie(inputs.sweepMin, inputs.sweepMax) = exactRangeOf("--sweep", sweep);
+    if (!(inputs.sweepMin < inputs.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + sweep};
+    inputs.guard = exactOf("--guard", guard);
+    if (inputs.guard < 0) throw UsageError{"--guard", "must be 0 or more, not " + guard};
+    if (passband) {
+        const auto [low, high] = exactRangeOf("--passband", *passband);
+        if (!(low < high)) throw UsageError{"--passband", "must be L:H with L < H, not " + *passband};
+        inputs.passband = Passband{low, high};
+    }
+    return inputs;
 }
 
 std::pair<float, float> sweepOf(const std::string& text) {
     const std::pair<float, float> sweep = rangeOf("--sweep", text);
     if (!(sweep.first < sweep.second)) throw UsageError{"--sweep", "must be A:B with A < B, not " + text};
     return sweep;
-}
-
-float guardOf(const std::string& text) {
-    const float guard = numberOf("--guard", text);
-    if (!(guard >= 0)) throw UsageError{"--guard", "must be 0 or more, not " + text};
-    return guard;
 }
 
 Format formatOf(const std::string& option, const std::string& text, bool textAllowed) {
@@ -115,8 +152,10 @@ MixerOptions MixerArguments::options() const {
         equals == std::string::npos ? std::nullopt : fixedChoiceOfPort(std::string_view(fixed).substr(0, equals));
     if (!fixedChoice) throw UsageError{"--fixed", "must be out=F, lo=F or in=F, not '" + fixed + "'"};
     mixer.fixedChoice = *fixedChoice;
-    mixer.fixedFreq = numberOf("--fixed", fixed.substr(equals + 1));
+    mixer.fixedText = fixed.substr(equals + 1);
+    mixer.fixedFreq = numberOf("--fixed", mixer.fixedText);
     std::tie(mixer.minOrder, mixer.maxOrder) = ordersOf(orders, mixer.allProducts);
+    std::tie(mixer.minOrderText, mixer.maxOrderText) = partsOf("--orders", orders);
     if (box) mixer.box = boxOf(*box);
     return mixer;
 }

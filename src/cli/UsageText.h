@@ -12,7 +12,8 @@ inline constexpr std::string_view usageText =
     "       mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
     "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
     "                      [--guard G] [LEVELS]\n"
-    "       mixchart bands MIXER --sweep A:B --guard G [--format text|csv|json] [LEVELS]\n"
+    "       mixchart bands MIXER --sweep A:B --guard G [--passband L:H] [--format text|csv|json]\n"
+    "                      [LEVELS]\n"
     "       mixchart --help | -h | --version | -V;  mixchart COMMAND --help\n"
     "\n"
     "  MIXER = --type 1..5 --fixed out=F|lo=F|in=F --orders MIN:MAX [--box N:M]\n"
@@ -39,7 +40,7 @@ inline constexpr std::string_view usageText =
     "Commands:\n"
     "  table              the single-frequency analysis at F within +-D\n"
     "  chart              the spur chart of the sweep A to B, offsets within +-D\n"
-    "  bands              the spur-free bands of the sweep A to B for a guard of +-G\n"
+    "  bands              the spur-free bands of the sweep A to B for a guard of +-G, exactly\n"
     "  --help, -h         show this help\n"
     "  --version, -V      show the version\n";
 

@@ -1,101 +1,323 @@
 #include "model/Bands.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-
-#include "model/SpurLine.h"
+#include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 namespace mixchart {
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+__extension__ typedef __int128 Wide;
 
-// The swept frequencies at which one product counts: an interval whose ends may be open.
-struct Forbidden {
-    double low = -infinity;
+// The fast path's number: num / den (den > 0) in units of 1 / D, where D scales every input to
+// a whole number of at most 2^50 in magnitude. Each value here is either an input, a small
+// coefficient (|N|, |M| <= 20) times an input, or one quotient of such sums, and quotients are
+// only compared: so a numerator stays below 2^62 and a denominator below 2^11, and their cross
+// products below 2^73, well within 128 bits. The exact answer, without rounding anywhere.
+struct Scaled {
+    Wide num = 0;
+    Wide den = 1;
+
+    Scaled() = default;
+    Scaled(long value) : num(value) {}  // NOLINT: a whole number, as Rational takes it
+    static Scaled ratio(Wide num, Wide den) { return den < 0 ? Scaled(-num, -den) : Scaled(num, den); }
+
+    friend Scaled operator+(const Scaled& a, const Scaled& b) { return {a.num * b.den + b.num * a.den, a.den * b.den}; }
+    friend Scaled operator-(const Scaled& a, const Scaled& b) { return {a.num * b.den - b.num * a.den, a.den * b.den}; }
+    friend Scaled operator-(const Scaled& a) { return {-a.num, a.den}; }
+    friend Scaled operator*(const Scaled& a, const Scaled& b) { return {a.num * b.num, a.den * b.den}; }
+    friend Scaled operator/(const Scaled& a, const Scaled& b) { return ratio(a.num * b.den, a.den * b.num); }
+    friend bool operator==(const Scaled& a, const Scaled& b) { return a.num * b.den == b.num * a.den; }
+    friend bool operator<(const Scaled& a, const Scaled& b) { return a.num * b.den < b.num * a.den; }
+    friend bool operator>(const Scaled& a, const Scaled& b) { return b < a; }
+    friend bool operator<=(const Scaled& a, const Scaled& b) { return !(b < a); }
+    friend bool operator>=(const Scaled& a, const Scaled& b) { return !(a < b); }
+
+private:
+    Scaled(Wide n, Wide d) : num(n), den(d) {}
+};
+
+template <typename Number>
+Number ratioOf(long num, long den) {
+    if constexpr (std::is_same_v<Number, Rational>) {
+        return Rational(num) / den;
+    } else {
+        return Scaled::ratio(num, den);
+    }
+}
+
+// The inputs in the number the solving takes.
+template <typename Number>
+struct Inputs {
+    Number fixed, sweepMin, sweepMax, guard;
+    std::optional<std::pair<Number, Number>> passband;
+};
+
+// value = f * F + p * P, in the swept frequency F and the fixed frequency P.
+template <typename Number>
+struct LinearForm {
+    Number f;
+    Number p;
+};
+
+// The wanted plan's LO and output, and a product's spur frequency, by the fixed case. With
+// Fout = si*Fin + sl*Flo (si, sl = +-1):
+//   fixed output (P = Fout, F = Fin): Flo = sl*(P - si*F), and N*Fx + M*Flo = Fout;
+//   fixed LO, down (P = Flo, F = Fin): Fout = si*F + sl*P, and N*Fx + M*P = Fout;
+//   fixed LO, up (P = Flo, F = Fout): Fin = si*(F - sl*P), and Fx = N*Fin + M*P;
+//   fixed input (P = Fin, F = Fout): Flo = sl*(F - si*P), and Fx = N*P + M*Flo.
+template <typename Number>
+struct Plan {
+    using Form = LinearForm<Number>;
+    FixedCase fixedCase;
+    int si;
+    int sl;
+
+    Form lo() const {
+        switch (fixedCase) {
+        case FixedCase::fixedOutput: return {-sl * si, sl};
+        case FixedCase::fixedInput: return {sl, -sl * si};
+        default: return {0, 1};
+        }
+    }
+    Form output() const {
+        switch (fixedCase) {
+        case FixedCase::fixedOutput: return {0, 1};
+        case FixedCase::fixedLoDown: return {si, sl};
+        default: return {1, 0};
+        }
+    }
+    // Not for a birdie: on the input side N is not 0.
+    Form spur(SpurProduct product) const {
+        const int n = product.n, m = product.m;
+        switch (fixedCase) {
+        case FixedCase::fixedOutput: return {ratioOf<Number>(m * sl * si, n), ratioOf<Number>(1 - m * sl, n)};
+        case FixedCase::fixedLoDown: return {ratioOf<Number>(si, n), ratioOf<Number>(sl - m, n)};
+        case FixedCase::fixedLoUp: return {n * si, m - n * si * sl};
+        default: return {m * sl, n - m * sl * si};
+        }
+    }
+};
+
+// A set of F: an interval whose ends may be open or unbounded, or nothing.
+template <typename Number>
+struct Interval {
+    std::optional<Number> low;  // none: unbounded
     bool lowClosed = false;
-    double high = infinity;
+    std::optional<Number> high;
     bool highClosed = false;
+    bool none = false;
 
-    bool empty() const { return low > high || (low == high && !(lowClosed && highClosed)); }
-
-    // Keeps only what lies at or above (closed) or above (open) a bound; and below it.
-    void keepAtLeast(double bound, bool closed) {
-        if (bound > low || (bound == low && !closed)) {
+    bool empty() const {
+        if (none) return true;
+        if (!low || !high) return false;
+        return *low > *high || (*low == *high && !(lowClosed && highClosed));
+    }
+    void keepAtLeast(const Number& bound, bool closed) {
+        if (!low || bound > *low || (bound == *low && !closed)) {
             low = bound;
             lowClosed = closed;
         }
     }
-    void keepAtMost(double bound, bool closed) {
-        if (bound < high || (bound == high && !closed)) {
+    void keepAtMost(const Number& bound, bool closed) {
+        if (!high || bound < *high || (bound == *high && !closed)) {
             high = bound;
             highClosed = closed;
         }
     }
 };
 
-// Where offset(F) = slope F + intercept passes |offset| <= guard and F + offset > 0.
-Forbidden forbiddenBy(double slope, double intercept, double guard) {
-    Forbidden f;
+enum class Relation { atLeast, atMost, above };
+
+// Keeps the F where slope * F + intercept stands in the relation to the bound.
+template <typename Number>
+void keepWhere(Interval<Number>& interval, const std::type_identity_t<Number>& slope,
+               const std::type_identity_t<Number>& intercept, Relation relation,
+               const std::type_identity_t<Number>& bound) {
     if (slope == 0) {
-        if (std::fabs(intercept) > guard) return {0, false, -1, false};
-    } else {
-        const double a = (-guard - intercept) / slope;
-        const double b = (guard - intercept) / slope;
-        f.keepAtLeast(std::min(a, b), true);
-        f.keepAtMost(std::max(a, b), true);
+        const bool holds = relation == Relation::atLeast  ? intercept >= bound
+                           : relation == Relation::atMost ? intercept <= bound
+                                                          : intercept > bound;
+        if (!holds) interval.none = true;
+        return;
     }
-    // The spur frequency (1 + slope) F + intercept above zero: a half-line, or everywhere or
-    // nowhere when it does not change with F.
-    const double growth = 1 + slope;
-    if (growth == 0) {
-        if (!(intercept > 0)) return {0, false, -1, false};
-    } else if (growth > 0) {
-        f.keepAtLeast(-intercept / growth, false);
+    const Number at = (bound - intercept) / slope;
+    const bool closed = relation != Relation::above;
+    // Dividing by a negative slope turns the relation round.
+    if ((relation == Relation::atMost) == (slope > 0)) {
+        interval.keepAtMost(at, closed);
     } else {
-        f.keepAtMost(-intercept / growth, false);
+        interval.keepAtLeast(at, closed);
     }
-    return f;
+}
+
+// The swept frequencies in [from, to] where a product counts, at the fixed frequency P.
+template <typename Number>
+class Counting {
+public:
+    using Span = Interval<Number>;
+    Counting(const Plan<Number>& plan, const Inputs<Number>& inputs) : plan_(plan), inputs_(inputs) {}
+
+    // The window and the passband.
+    void addSpur(SpurProduct product, std::vector<Span>& out) const {
+        const LinearForm<Number> fx = plan_.spur(product);
+        const Number intercept = fx.p * inputs_.fixed;
+        const Number one = 1, zero = 0;
+        Span window = sweep();
+        keepWhere(window, fx.f, intercept, Relation::above, zero);
+        Span passband = window;
+        const Number offsetSlope = fx.f - one;
+        keepWhere(window, offsetSlope, intercept, Relation::atLeast, -inputs_.guard);
+        keepWhere(window, offsetSlope, intercept, Relation::atMost, inputs_.guard);
+        add(window, out);
+        if (inputs_.passband) {
+            keepWhere(passband, fx.f, intercept, Relation::atLeast, inputs_.passband->first);
+            keepWhere(passband, fx.f, intercept, Relation::atMost, inputs_.passband->second);
+            add(passband, out);
+        }
+    }
+
+    // | |M*Flo| - |Fout| | <= guard, on each of the pieces where Flo and Fout keep their signs.
+    void addBirdie(SpurProduct product, std::vector<Span>& out) const {
+        const LinearForm<Number> lo = plan_.lo(), output = plan_.output();
+        const Number loSlope = lo.f, loIntercept = lo.p * inputs_.fixed;
+        const Number outSlope = output.f, outIntercept = output.p * inputs_.fixed;
+        const Number zero = 0;
+        const long harmonic = std::abs(product.m);
+        for (const long loSign : {1L, -1L}) {
+            for (const long outSign : {1L, -1L}) {
+                const Number loBy = loSign, outBy = outSign, loTimes = harmonic * loSign;
+                Span piece = sweep();
+                keepWhere(piece, loBy * loSlope, loBy * loIntercept, Relation::atLeast, zero);
+                keepWhere(piece, outBy * outSlope, outBy * outIntercept, Relation::atLeast, zero);
+                const Number slope = loTimes * loSlope - outBy * outSlope;
+                const Number intercept = loTimes * loIntercept - outBy * outIntercept;
+                keepWhere(piece, slope, intercept, Relation::atLeast, -inputs_.guard);
+                keepWhere(piece, slope, intercept, Relation::atMost, inputs_.guard);
+                add(piece, out);
+            }
+        }
+    }
+
+private:
+    Span sweep() const {
+        Span interval;
+        interval.keepAtLeast(inputs_.sweepMin, true);
+        interval.keepAtMost(inputs_.sweepMax, true);
+        return interval;
+    }
+    static void add(const Span& interval, std::vector<Span>& out) {
+        if (!interval.empty()) out.push_back(interval);
+    }
+
+    const Plan<Number>& plan_;
+    const Inputs<Number>& inputs_;
+};
+
+// What the forbidden intervals leave of [from, to]: the closures of the maximal free intervals
+// of non-zero width.
+template <typename Number>
+std::vector<std::pair<Number, Number>> freeBands(std::vector<Interval<Number>> forbidden, const Number& from,
+                                                 const Number& to) {
+    std::sort(forbidden.begin(), forbidden.end(),
+              [](const Interval<Number>& a, const Interval<Number>& b) { return *a.low < *b.low; });
+    std::vector<std::pair<Number, Number>> bands;
+    Number reach = from;  // the forbidden intervals so far cover up to here
+    for (const Interval<Number>& f : forbidden) {
+        if (reach < *f.low) bands.push_back({reach, *f.low});
+        if (*f.high > reach) reach = *f.high;
+    }
+    if (reach < to) bands.push_back({reach, to});
+    return bands;
+}
+
+template <typename Number>
+std::vector<std::pair<Number, Number>> solve(const MixerDescription& mixer, const Inputs<Number>& inputs,
+                                             float minOrder, float maxOrder) {
+    std::vector<Interval<Number>> forbidden;
+    if (mixer.fixedCase != FixedCase::none) {
+        const Plan<Number> plan{mixer.fixedCase, mixer.inSign > 0 ? 1 : -1, mixer.loSign > 0 ? 1 : -1};
+        const SpurProduct wanted{static_cast<std::int16_t>(plan.si), static_cast<std::int16_t>(plan.sl)};
+        const Counting<Number> counting(plan, inputs);
+        forEachProduct(mixer.products, minOrder, maxOrder, mixer.box, [&](SpurProduct product) {
+            if (product == wanted) return;
+            if (mixer.levels && belowFloor(*mixer.levels, product)) return;
+            if (isBirdie(mixer.side, product)) {
+                counting.addBirdie(product, forbidden);
+            } else {
+                counting.addSpur(product, forbidden);
+            }
+        });
+    }
+    return freeBands(std::move(forbidden), inputs.sweepMin, inputs.sweepMax);
+}
+
+// The inputs as whole numbers of 1 / scale, the scale the least power of ten that makes them all
+// whole; nothing when one is then larger than the fast path allows.
+std::optional<Inputs<Scaled>> scaledInputs(const BandInputs& inputs, mpz_class& scale) {
+    std::vector<const Rational*> values = {&inputs.fixed, &inputs.sweepMin, &inputs.sweepMax, &inputs.guard};
+    if (inputs.passband) values.insert(values.end(), {&inputs.passband->low, &inputs.passband->high});
+    scale = 1;
+    for (const Rational* value : values) {
+        while (mpz_divisible_p(scale.get_mpz_t(), value->get_den_mpz_t()) == 0) {
+            scale *= 10;
+            if (scale > mpz_class(1) << 50) return std::nullopt;
+        }
+    }
+    const mpz_class limit = mpz_class(1) << 50;
+    std::vector<long> scaled;
+    for (const Rational* value : values) {
+        const mpz_class whole = value->get_num() * (scale / value->get_den());
+        if (abs(whole) > limit) return std::nullopt;
+        scaled.push_back(whole.get_si());
+    }
+    Inputs<Scaled> result{scaled[0], scaled[1], scaled[2], scaled[3], std::nullopt};
+    if (inputs.passband) result.passband = std::pair<Scaled, Scaled>{scaled[4], scaled[5]};
+    return result;
+}
+
+Rational rationalOf(const Scaled& value, const mpz_class& scale) {
+    const auto wide = [](Wide w) {
+        // |w| < 2^62 here: a long holds it.
+        return mpz_class(static_cast<long>(w));
+    };
+    Rational result(wide(value.num), wide(value.den) * scale);
+    result.canonicalize();
+    return result;
 }
 
 }  // namespace
 
-std::vector<Band> spurFreeBands(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard) {
-    const double from = sweepMin, to = sweepMax;
-    std::vector<Forbidden> forbidden;
-    if (mixer.fixedCase != FixedCase::none) {
-        const SpurProduct wanted{static_cast<std::int16_t>(mixer.inSign > 0 ? 1 : -1),
-                                 static_cast<std::int16_t>(mixer.loSign > 0 ? 1 : -1)};
-        forEachProduct(mixer, [&](SpurProduct product) {
-            if (product == wanted || isBirdie(mixer.side, product)) return;
-            if (mixer.levels && belowFloor(*mixer.levels, product)) return;
-            const SpurLine line(mixer, product);
-            Forbidden f = forbiddenBy(line.slope(), line.intercept(), guard);
-            f.keepAtLeast(from, true);
-            f.keepAtMost(to, true);
-            if (!f.empty()) forbidden.push_back(f);
-        });
-    }
-    // Closed starts before open ones at the same frequency: they cover that frequency too.
-    std::sort(forbidden.begin(), forbidden.end(), [](const Forbidden& a, const Forbidden& b) {
-        return a.low < b.low || (a.low == b.low && a.lowClosed && !b.lowClosed);
-    });
+std::vector<Band> spurFreeBands(const MixerDescription& mixer, const BandInputs& inputs) {
+    // The orders' whole bounds: |N| + |M| from the smallest whole number not below minOrder to the
+    // largest not above maxOrder.
+    const auto minOrder = static_cast<float>(std::max(ceilOf(inputs.minOrder), 0L));
+    const auto maxOrder = static_cast<float>(std::min(floorOf(inputs.maxOrder), 32767L));
     std::vector<Band> bands;
-    double reach = from;  // covered up to here; whether this point itself is covered:
-    bool reachCovered = false;
-    for (const Forbidden& f : forbidden) {
-        if (reach < f.low || (reach == f.low && !reachCovered && !f.lowClosed)) bands.push_back({reach, f.low});
-        if (f.high > reach) {
-            reach = f.high;
-            reachCovered = f.highClosed;
-        } else if (f.high == reach) {
-            reachCovered = reachCovered || f.highClosed;
+    mpz_class scale;
+    const std::optional<Inputs<Scaled>> scaled = maxOrder <= 20 ? scaledInputs(inputs, scale) : std::nullopt;
+    if (scaled) {
+        for (const auto& [from, to] : solve(mixer, *scaled, minOrder, maxOrder)) {
+            bands.push_back({rationalOf(from, scale), rationalOf(to, scale)});
         }
+        return bands;
     }
-    if (reach < to || (reach == to && !reachCovered)) bands.push_back({reach, to});
+    Inputs<Rational> exact{inputs.fixed, inputs.sweepMin, inputs.sweepMax, inputs.guard, std::nullopt};
+    if (inputs.passband) exact.passband = std::pair<Rational, Rational>{inputs.passband->low, inputs.passband->high};
+    for (auto& [from, to] : solve(mixer, exact, minOrder, maxOrder)) bands.push_back({from, to});
     return bands;
+}
+
+std::vector<Band> spurFreeBands(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard) {
+    return spurFreeBands(mixer, BandInputs{.fixed = Rational(fixedFrequencyOf(mixer)),
+                                           .sweepMin = Rational(sweepMin),
+                                           .sweepMax = Rational(sweepMax),
+                                           .guard = Rational(guard),
+                                           .passband = std::nullopt,
+                                           .minOrder = Rational(mixer.minOrder),
+                                           .maxOrder = Rational(mixer.maxOrder)});
 }
 
 }  // namespace mixchart

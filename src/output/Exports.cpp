@@ -102,15 +102,22 @@ void levelJson(JsonText& json, const MixerDescription& mixer, const std::optiona
     level ? json.number(*level) : json.null();
 }
 
-void mixerJson(JsonText& json, const MixerDescription& mixer) {
+// The mixer; its fixed frequency and orders as `Number`s: the mixer's singles, or the doubles
+// nearest to an exact answer's inputs.
+template <typename Number>
+void mixerJson(JsonText& json, const MixerDescription& mixer, Number freq, Number minOrder, Number maxOrder) {
     json.key("mixer").open('{');
     json.key("type").integer(static_cast<int>(mixer.conversionType));
     json.key("fixed").string(fixedName(mixer.fixedCase));
-    json.key("freq").number(fixedFrequencyOf(mixer));
-    json.key("orders").open('[').number(mixer.minOrder).number(mixer.maxOrder).close(']');
+    json.key("freq").number(freq);
+    json.key("orders").open('[').number(minOrder).number(maxOrder).close(']');
     if (mixer.box) json.key("box").open('[').integer(mixer.box->n).integer(mixer.box->m).close(']');
     json.key("products").string(mixer.products == ProductSet::all ? "all" : "difference");
     json.close('}');
+}
+
+void mixerJson(JsonText& json, const MixerDescription& mixer) {
+    mixerJson(json, mixer, fixedFrequencyOf(mixer), mixer.minOrder, mixer.maxOrder);
 }
 
 void csvNumber(std::string& out, float value) {
@@ -127,13 +134,12 @@ void csvLevel(std::string& out, const MixerDescription& mixer, const std::option
 
 std::string_view levelHeader(const MixerDescription& mixer) { return mixer.levels ? ",level\n" : "\n"; }
 
-void bandsJsonOf(JsonText& json, float guard, const std::vector<Band>& bands) {
-    json.key("guard").number(guard);
+void bandListJson(JsonText& json, const std::vector<Band>& bands) {
     json.key("bands").open('[');
     for (const Band& band : bands) {
         json.open('{');
-        json.key("from").number(band.from);
-        json.key("to").number(band.to);
+        json.key("from").number(nearestDouble(band.from));
+        json.key("to").number(nearestDouble(band.to));
         json.close('}');
     }
     json.close(']');
@@ -233,7 +239,10 @@ std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, cons
         json.close('}');
     }
     json.close(']');
-    if (bands) bandsJsonOf(json, bands->guard, bands->bands);
+    if (bands) {
+        json.key("guard").number(nearestDouble(bands->guard));
+        bandListJson(json, bands->bands);
+    }
     json.close('}');
     return json.finish();
 }
@@ -241,9 +250,9 @@ std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, cons
 std::string bandsText(const std::vector<Band>& bands) {
     std::string out;
     for (const Band& band : bands) {
-        appendNumber(out, band.from);
+        appendNumber(out, nearestDouble(band.from));
         out += ' ';
-        appendNumber(out, band.to);
+        appendNumber(out, nearestDouble(band.to));
         out += '\n';
     }
     return out;
@@ -252,23 +261,34 @@ std::string bandsText(const std::vector<Band>& bands) {
 std::string bandsCsv(const std::vector<Band>& bands) {
     std::string out = "from,to,width\n";
     for (const Band& band : bands) {
-        appendNumber(out, band.from);
+        appendNumber(out, nearestDouble(band.from));
         out += ',';
-        appendNumber(out, band.to);
+        appendNumber(out, nearestDouble(band.to));
         out += ',';
-        appendNumber(out, band.to - band.from);
+        appendNumber(out, nearestDouble(band.to - band.from));
         out += '\n';
     }
     return out;
 }
 
-std::string bandsJson(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard,
-                      const std::vector<Band>& bands) {
+std::string bandsJson(const MixerDescription& mixer, const BandInputs& inputs, const std::vector<Band>& bands) {
     JsonText json;
     json.open('{');
-    mixerJson(json, mixer);
-    json.key("sweep").open('[').number(sweepMin).number(sweepMax).close(']');
-    bandsJsonOf(json, guard, bands);
+    mixerJson(json, mixer, nearestDouble(inputs.fixed), nearestDouble(inputs.minOrder), nearestDouble(inputs.maxOrder));
+    json.key("sweep")
+        .open('[')
+        .number(nearestDouble(inputs.sweepMin))
+        .number(nearestDouble(inputs.sweepMax))
+        .close(']');
+    json.key("guard").number(nearestDouble(inputs.guard));
+    if (inputs.passband) {
+        json.key("passband")
+            .open('[')
+            .number(nearestDouble(inputs.passband->low))
+            .number(nearestDouble(inputs.passband->high))
+            .close(']');
+    }
+    bandListJson(json, bands);
     json.close('}');
     return json.finish();
 }

@@ -23,7 +23,7 @@ std::string tableJson(const MixerDescription& mixer, float at, float delta, cons
 std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>& lines);
 // The spur-free bands of a chart's sweep for a guard.
 struct GuardBands {
-    float guard = 0;
+    Rational guard;
     std::vector<Band> bands;
 };
 
@@ -33,12 +33,12 @@ std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, cons
                       const std::vector<ChartLine>& lines, const std::optional<GuardBands>& bands = std::nullopt);
 
 // The bands: a line "FROM TO" each; CSV with the header from,to,width; JSON
-// {"mixer":..,"sweep":[A,B],"guard":G,"bands":[{"from":..,"to":..}]}. Ends in the shortest form
-// that reads back to the same double.
+// {"mixer":..,"sweep":[A,B],"guard":G(,"passband":[L,H]),"bands":[{"from":..,"to":..}]}. Each
+// exact value (the ends, the width to - from, and the inputs the JSON repeats) as the double
+// nearest to it, in the shortest form that reads back to that double.
 std::string bandsText(const std::vector<Band>& bands);
 std::string bandsCsv(const std::vector<Band>& bands);
-std::string bandsJson(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard,
-                      const std::vector<Band>& bands);
+std::string bandsJson(const MixerDescription& mixer, const BandInputs& inputs, const std::vector<Band>& bands);
 
 // The letter of the n-th drawn line (from 0) as UTF-8; empty past code 255.
 std::string lineLabel(std::size_t index);

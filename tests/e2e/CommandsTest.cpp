@@ -391,6 +391,39 @@ TEST(ChartCommand, AConstantOffsetOutsideTheWindowDrawsNothing) {
     EXPECT_NE(run.output.find(",1,-1,"), std::string::npos) << run.output;  // the wanted line, offset 0
 }
 
+TEST(BandsCommand, ExactToTheLastWrittenDigit) {
+    const auto bands = [](std::vector<std::string> more) {
+        std::vector<std::string> arguments = {"bands", "--type", "1"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const HeadlessRun run = runProgram(arguments);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        return run.output;
+    };
+    // The crossing at 50 forbids only the sweep's first point: no band 50 to 50.00000000000001.
+    EXPECT_EQ(bands({"--fixed", "lo=100", "--orders", "4:4.5", "--sweep", "50:60", "--guard", "0"}), "50 60\n");
+    EXPECT_EQ(bands({"--fixed", "lo=2000", "--orders", "2:10", "--sweep", "2300:2600", "--guard", "10"}),
+              "2300 2392\n2408 2492.5\n2507.5 2600\n");
+    // 1.02 exactly, not its single: (-1, 2) at Fx = 3 * 1.02 - F is within 0.1 of F from 1.48 to 1.58.
+    const std::string low =
+        bands({"--fixed", "lo=1.02", "--orders", "2:3", "--sweep", "1:2", "--guard", "0.1", "--format", "csv"});
+    EXPECT_NE(low.find("\n1.07,1.48,0.41\n"), std::string::npos) << low;
+    EXPECT_NE(low.find("\n1.58,2,0.42\n"), std::string::npos) << low;
+    // The birdie 2 * LO = Fout: with the output at 1000 the LO is F - 1000, and 2 (F - 1000) is
+    // within 10 of 1000 from 1495 to 1505.
+    EXPECT_EQ(bands({"--fixed", "out=1000", "--orders", "2:3", "--sweep", "1400:1600", "--guard", "10"}),
+              "1400 1495\n1505 1600\n");
+    // A passband from 60 to 70 on the input side: (-1, 1) at Fx = 200 - F passes it for F from
+    // 130 to 140. Above the LO nothing else counts: (2, 0) at (F - 100) / 2 passes it only from
+    // 220, the window catches (-1, 1) only at 95 to 105, and the birdies 2 * LO = |F - 100| lie
+    // 10 around 300.
+    const std::string json = bands({"--fixed", "lo=100", "--orders", "2:2.5", "--sweep", "110:200", "--guard", "10",
+                                    "--passband", "60:70", "--format", "json"});
+    EXPECT_NE(json.find(R"("sweep":[110,200],"guard":10,"passband":[60,70],)"
+                        R"("bands":[{"from":110,"to":130},{"from":140,"to":200}]})"),
+              std::string::npos)
+        << json;
+}
+
 TEST(Commands, UsageErrorsNameTheOption) {
     const std::vector<std::string> mixer = {"--type", "1", "--fixed", "lo=100", "--orders", "2:4"};
     const auto table = [&](std::vector<std::string> more) {
@@ -435,6 +468,11 @@ TEST(Commands, UsageErrorsNameTheOption) {
         {{"--box", "3:3", "table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta", "1"},
          "--box: give it after 'table'"},
         {{"--box", "3:0.5"}, "--box: must be N:M, whole numbers 0 or more and not both 0, not 3:0.5"},
+        {{"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "1:5", "--guard", "1",
+          "--passband", "5:5"},
+         "--passband: must be L:H with L < H, not 5:5"},
+        {{"bands", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "1:5", "--guard", "1e-999"},
+         "--guard: '1e-999' has too many digits for an exact answer"},
         {{"--keys", "k", "table"}, "--keys: only the menus take it, not a command"},
         {table({"--at", "1", "--delta", "1", "--window"}), "--window: only the menus take it, not a command"},
         {{"--window", "--keys", "-"}, "--keys: cannot be given with --window"},

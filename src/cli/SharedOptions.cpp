@@ -35,8 +35,7 @@ Rational exactOf(const std::string& option, const std::string& text) {
 
 std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std::string& text) {
     const auto [low, high] = partsOf(option, text);
-    std::pair<Rational, Rational> range{exactOf(option, low), exactOf(option, high)};
-    return range;
+    return {exactOf(option, low), exactOf(option, high)};  // braces: the low end is checked first
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace mixchart {
 
 namespace {
 
-constexpr std::string_view bandsHelp =
+// Its usage and what it is; its own options, after the mixer's.
+constexpr std::string_view bandsUsage =
     "usage: mixchart bands MIXER --sweep A:B --guard G [--passband L:H] [--format text|csv|json]\n"
     "                      [LEVELS]\n"
     "\n"
@@ -18,14 +19,9 @@ constexpr std::string_view bandsHelp =
     "with --passband, and no birdie, an LO harmonic that reaches the output whatever the input,\n"
     "lies within +-G of the output. The guard moves with the wanted frequency; the passband is a\n"
     "fixed filter. Exact: each number is taken as its decimal text, and each end is the double\n"
-    "nearest to the exact answer.\n"
-    "  --type 1..5              the conversion type, as numbered in the menu\n"
-    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
-    "  --orders MIN:MAX         the spur orders |N|+|M|, 1 <= MIN < MAX <= 20 (2 <= MIN for\n"
-    "                           the difference set)\n"
-    "  --box N:M                also |N| <= N and |M| <= M, as a mixer's level table\n"
-    "  --products SET           all products (the default) or difference: N and M of\n"
-    "                           opposite signs, as the menus\n"
+    "nearest to the exact answer.\n";
+
+constexpr std::string_view bandsOptions =
     "  --sweep A:B              the swept axis, A < B\n"
     "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
     "  --passband L:H           a fixed filter on the spur's side that passes L to H, L < H\n"
@@ -78,6 +74,8 @@ private:
 
 }  // namespace
 
-CommandEntry bandsCommandEntry() { return {"bands", bandsHelp, declareOptions<BandsOptions>}; }
+CommandEntry bandsCommandEntry() {
+    return {"bands", commandHelp(bandsUsage, bandsOptions), declareOptions<BandsOptions>};
+}
 
 }  // namespace mixchart

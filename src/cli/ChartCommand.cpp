@@ -14,18 +14,14 @@ namespace mixchart {
 
 namespace {
 
-constexpr std::string_view chartHelp =
+// Its usage and what it is; its own options, after the mixer's.
+constexpr std::string_view chartUsage =
     "usage: mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
     "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
     "\n"
-    "The spur chart: each product's offset against the swept frequency from A to B.\n"
-    "  --type 1..5              the conversion type, as numbered in the menu\n"
-    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
-    "  --orders MIN:MAX         the spur orders |N|+|M|, 1 <= MIN < MAX <= 20 (2 <= MIN for\n"
-    "                           the difference set)\n"
-    "  --box N:M                also |N| <= N and |M| <= M, as a mixer's level table\n"
-    "  --products SET           all products (the default) or difference: N and M of\n"
-    "                           opposite signs, as the menus\n"
+    "The spur chart: each product's offset against the swept frequency from A to B.\n";
+
+constexpr std::string_view chartOptions =
     "  --sweep A:B              the swept axis, A < B\n"
     "  --delta D                the half height of the offset axis\n"
     "  --filter FC:BW1[:BW2]    one or two filter outlines around FC\n"
@@ -154,6 +150,8 @@ private:
 
 }  // namespace
 
-CommandEntry chartCommandEntry() { return {"chart", chartHelp, declareOptions<ChartOptions>}; }
+CommandEntry chartCommandEntry() {
+    return {"chart", commandHelp(chartUsage, chartOptions), declareOptions<ChartOptions>};
+}
 
 }  // namespace mixchart

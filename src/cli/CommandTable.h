@@ -39,7 +39,7 @@ public:
 // One command: its name, its help text, and how its options are declared on its subcommand.
 struct CommandEntry {
     std::string_view name;
-    std::string_view helpText;
+    std::string helpText;
     std::unique_ptr<GivenOptions> (*declare)(CLI::App& command);
 };
 
@@ -49,6 +49,9 @@ template <typename Options>
 std::unique_ptr<GivenOptions> declareOptions(CLI::App& command) {
     return std::make_unique<Options>(command);
 }
+
+// A command's help: its usage and what it is, the options of the mixer, then its own options.
+std::string commandHelp(std::string_view usage, std::string_view options);
 
 // Every command, in the order the help lists them.
 std::span<const CommandEntry> commandTable();

@@ -10,17 +10,13 @@ namespace mixchart {
 
 namespace {
 
-constexpr std::string_view tableHelp =
+// Its usage and what it is; its own options, after the mixer's.
+constexpr std::string_view tableUsage =
     "usage: mixchart table MIXER --at F --delta D [--format text|csv|json]\n"
     "\n"
-    "The spur products whose offset from the operating frequency F lies within +-D.\n"
-    "  --type 1..5              the conversion type, as numbered in the menu\n"
-    "  --fixed out=F|lo=F|in=F  which frequency is fixed, and its value\n"
-    "  --orders MIN:MAX         the spur orders |N|+|M|, 1 <= MIN < MAX <= 20 (2 <= MIN for\n"
-    "                           the difference set)\n"
-    "  --box N:M                also |N| <= N and |M| <= M, as a mixer's level table\n"
-    "  --products SET           all products (the default) or difference: N and M of\n"
-    "                           opposite signs, as the menus\n"
+    "The spur products whose offset from the operating frequency F lies within +-D.\n";
+
+constexpr std::string_view tableOptions =
     "  --at F                   the operating frequency (of the swept port)\n"
     "  --delta D                the largest offset of interest\n"
     "  --format text|csv|json   text: the printer's report (default); csv or json: the rows\n";
@@ -108,6 +104,8 @@ private:
 
 }  // namespace
 
-CommandEntry tableCommandEntry() { return {"table", tableHelp, declareOptions<TableOptions>}; }
+CommandEntry tableCommandEntry() {
+    return {"table", commandHelp(tableUsage, tableOptions), declareOptions<TableOptions>};
+}
 
 }  // namespace mixchart

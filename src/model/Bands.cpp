@@ -5,100 +5,23 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/ExactForms.h"
+
 namespace mixchart {
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
-// The fast path's number: num / den (den > 0) in units of 1 / D, where D scales every input to
-// a whole number of at most 2^50 in magnitude. Each value here is either an input, a small
-// coefficient (|N|, |M| <= 20) times an input, or one quotient of such sums, and quotients are
-// only compared: so a numerator stays below 2^62 and a denominator below 2^11, and their cross
-// products below 2^73, well within 128 bits. The exact answer, without rounding anywhere.
-struct Scaled {
-    Wide num = 0;
-    Wide den = 1;
-
-    Scaled() = default;
-    Scaled(long value) : num(value) {}  // NOLINT: a whole number, as Rational takes it
-    static Scaled ratio(Wide num, Wide den) { return den < 0 ? Scaled(-num, -den) : Scaled(num, den); }
-
-    friend Scaled operator+(const Scaled& a, const Scaled& b) { return {a.num * b.den + b.num * a.den, a.den * b.den}; }
-    friend Scaled operator-(const Scaled& a, const Scaled& b) { return {a.num * b.den - b.num * a.den, a.den * b.den}; }
-    friend Scaled operator-(const Scaled& a) { return {-a.num, a.den}; }
-    friend Scaled operator*(const Scaled& a, const Scaled& b) { return {a.num * b.num, a.den * b.den}; }
-    friend Scaled operator/(const Scaled& a, const Scaled& b) { return ratio(a.num * b.den, a.den * b.num); }
-    friend bool operator==(const Scaled& a, const Scaled& b) { return a.num * b.den == b.num * a.den; }
-    friend bool operator<(const Scaled& a, const Scaled& b) { return a.num * b.den < b.num * a.den; }
-    friend bool operator>(const Scaled& a, const Scaled& b) { return b < a; }
-    friend bool operator<=(const Scaled& a, const Scaled& b) { return !(b < a); }
-    friend bool operator>=(const Scaled& a, const Scaled& b) { return !(a < b); }
-
-private:
-    Scaled(Wide n, Wide d) : num(n), den(d) {}
-};
-
-template <typename Number>
-Number ratioOf(long num, long den) {
-    if constexpr (std::is_same_v<Number, Rational>) {
-        return Rational(num) / den;
-    } else {
-        return Scaled::ratio(num, den);
-    }
-}
+using exact::LinearForm;
+using exact::ratioOf;
+using exact::Scaled;
+using exact::WantedPlan;
+using exact::Wide;
 
 // The inputs in the number the solving takes.
 template <typename Number>
 struct Inputs {
     Number fixed, sweepMin, sweepMax, guard;
     std::optional<std::pair<Number, Number>> passband;
-};
-
-// value = f * F + p * P, in the swept frequency F and the fixed frequency P.
-template <typename Number>
-struct LinearForm {
-    Number f;
-    Number p;
-};
-
-// The wanted plan's LO and output, and a product's spur frequency, by the fixed case. With
-// Fout = si*Fin + sl*Flo (si, sl = +-1):
-//   fixed output (P = Fout, F = Fin): Flo = sl*(P - si*F), and N*Fx + M*Flo = Fout;
-//   fixed LO, down (P = Flo, F = Fin): Fout = si*F + sl*P, and N*Fx + M*P = Fout;
-//   fixed LO, up (P = Flo, F = Fout): Fin = si*(F - sl*P), and Fx = N*Fin + M*P;
-//   fixed input (P = Fin, F = Fout): Flo = sl*(F - si*P), and Fx = N*P + M*Flo.
-template <typename Number>
-struct Plan {
-    using Form = LinearForm<Number>;
-    FixedCase fixedCase;
-    int si;
-    int sl;
-
-    Form lo() const {
-        switch (fixedCase) {
-        case FixedCase::fixedOutput: return {-sl * si, sl};
-        case FixedCase::fixedInput: return {sl, -sl * si};
-        default: return {0, 1};
-        }
-    }
-    Form output() const {
-        switch (fixedCase) {
-        case FixedCase::fixedOutput: return {0, 1};
-        case FixedCase::fixedLoDown: return {si, sl};
-        default: return {1, 0};
-        }
-    }
-    // Not for a birdie: on the input side N is not 0.
-    Form spur(SpurProduct product) const {
-        const int n = product.n, m = product.m;
-        switch (fixedCase) {
-        case FixedCase::fixedOutput: return {ratioOf<Number>(m * sl * si, n), ratioOf<Number>(1 - m * sl, n)};
-        case FixedCase::fixedLoDown: return {ratioOf<Number>(si, n), ratioOf<Number>(sl - m, n)};
-        case FixedCase::fixedLoUp: return {n * si, m - n * si * sl};
-        default: return {m * sl, n - m * sl * si};
-        }
-    }
 };
 
 // A set of F: an interval whose ends may be open or unbounded, or nothing.
@@ -158,7 +81,7 @@ template <typename Number>
 class Counting {
 public:
     using Span = Interval<Number>;
-    Counting(const Plan<Number>& plan, const Inputs<Number>& inputs) : plan_(plan), inputs_(inputs) {}
+    Counting(const WantedPlan<Number>& plan, const Inputs<Number>& inputs) : plan_(plan), inputs_(inputs) {}
 
     // The window and the passband.
     void addSpur(SpurProduct product, std::vector<Span>& out) const {
@@ -212,7 +135,7 @@ private:
         if (!interval.empty()) out.push_back(interval);
     }
 
-    const Plan<Number>& plan_;
+    const WantedPlan<Number>& plan_;
     const Inputs<Number>& inputs_;
 };
 
@@ -238,7 +161,7 @@ std::vector<std::pair<Number, Number>> solve(const MixerDescription& mixer, cons
                                              float minOrder, float maxOrder) {
     std::vector<Interval<Number>> forbidden;
     if (mixer.fixedCase != FixedCase::none) {
-        const Plan<Number> plan{mixer.fixedCase, mixer.inSign > 0 ? 1 : -1, mixer.loSign > 0 ? 1 : -1};
+        const WantedPlan<Number> plan{mixer.fixedCase, mixer.inSign > 0 ? 1 : -1, mixer.loSign > 0 ? 1 : -1};
         const SpurProduct wanted{static_cast<std::int16_t>(plan.si), static_cast<std::int16_t>(plan.sl)};
         const Counting<Number> counting(plan, inputs);
         forEachProduct(mixer.products, minOrder, maxOrder, mixer.box, [&](SpurProduct product) {

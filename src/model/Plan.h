@@ -1,0 +1,68 @@
+// The plan: which fixed frequency to choose. The fixed frequency of the mixer's case is the
+// unknown P in [P1, P2]; each sweep is a range of the swept frequency F, as the bands sweep it,
+// and all share P. A product counts at (P, F) as it does for the bands (window, passband,
+// birdie). A P at which a frequency of the wanted plan (input, LO or output) is at or below zero
+// at some F of some sweep is no plan.
+//
+// The zones are the closures of the maximal intervals of admissible P where no product counts
+// anywhere in any sweep, ascending; a zone of zero width is not listed. Each end inside (P1, P2)
+// names the product that closes it there (its pair, the sweep from 1, the rule); the first in
+// enumeration order, then sweep order, then rule order, when several do. An end where plans stop
+// being admissible names none. Solved exactly: each product's conflict in a sweep is a convex
+// region of the (F, P) plane, and its shadow on P is what it forbids; never by stepping P.
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "model/Bands.h"
+#include "model/Exact.h"
+#include "model/Mixer.h"
+
+namespace mixchart {
+
+struct PlanInputs {
+    Rational fixedMin;  // P1
+    Rational fixedMax;  // P2
+    std::vector<std::pair<Rational, Rational>> sweeps;
+    Rational guard;
+    std::optional<Passband> passband;
+    Rational minOrder;
+    Rational maxOrder;
+};
+
+enum class PlanRule { window, passband, birdie };
+
+// What closes a zone at one end.
+struct PlanLimit {
+    SpurProduct product;
+    int sweep = 0;  // 1-based, in the order given
+    PlanRule rule = PlanRule::window;
+
+    bool operator==(const PlanLimit&) const = default;
+};
+
+struct PlanZone {
+    Rational from;
+    Rational to;
+    std::optional<PlanLimit> fromLimit;
+    std::optional<PlanLimit> toLimit;
+
+    bool operator==(const PlanZone&) const = default;
+};
+
+// The admissible P in [P1, P2]: an interval (its ends may be open where a frequency of the
+// wanted plan reaches zero), or none.
+struct PlanRange {
+    Rational low;
+    bool lowOpen = false;
+    Rational high;
+    bool highOpen = false;
+};
+
+std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const PlanInputs& inputs);
+
+std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs);
+
+}  // namespace mixchart

@@ -113,7 +113,104 @@ Wanted wantedOf(const MixerDescription& mixer) {
     return {mixer.fixedCase, mixer.inSign > 0 ? 1 : -1, mixer.loSign > 0 ? 1 : -1};
 }
 
+Rational absolute(const Rational& value) { return value < 0 ? Rational(-value) : value; }
+
+// g(F) = slope * F + intercept on [from, to].
+struct Line {
+    Rational slope;
+    Rational intercept;
+
+    Rational at(const Rational& f) const { return slope * f + intercept; }
+};
+
+Line lineOf(const Form& form, const Rational& fixed) { return {form.f, form.p * fixed}; }
+
+// The closure of the F in [from, to] where g > 0; none when there are none.
+std::optional<std::pair<Rational, Rational>> wherePositive(const Line& g, Rational from, Rational to) {
+    if (g.slope == 0) {
+        if (g.intercept > 0) return std::pair<Rational, Rational>{from, to};
+        return std::nullopt;
+    }
+    const Rational root = -g.intercept / g.slope;
+    if (g.slope > 0) from = std::max(from, root);
+    if (g.slope < 0) to = std::min(to, root);
+    // g > 0 holds at some F of [from, to] only when the interval is more than its root.
+    if (from > to || (from == to && !(g.at(from) > 0))) return std::nullopt;
+    return std::pair<Rational, Rational>{from, to};
+}
+
+// The infimum of |g| over [from, to].
+Rational leastDistance(const Line& g, const Rational& from, const Rational& to) {
+    const Rational a = g.at(from), b = g.at(to);
+    if ((a <= 0 && b >= 0) || (a >= 0 && b <= 0)) return 0;
+    return std::min(absolute(a), absolute(b));
+}
+
+// The infimum over [from, to] of | |M*Flo| - |Fout| |, which is linear between the F where the
+// LO or the output is zero.
+Rational leastBirdieDistance(const Line& lo, const Line& out, const Rational& harmonic, const Rational& from,
+                             const Rational& to) {
+    std::vector<Rational> points = {from, to};
+    for (const Line* g : {&lo, &out}) {
+        if (g->slope == 0) continue;
+        const Rational root = -g->intercept / g->slope;
+        if (from < root && root < to) points.push_back(root);
+    }
+    std::sort(points.begin(), points.end());
+    const auto h = [&](const Rational& f) -> Rational { return harmonic * absolute(lo.at(f)) - absolute(out.at(f)); };
+    Rational least = absolute(h(points.front()));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Rational a = h(points[i - 1]), b = h(points[i]);
+        if ((a <= 0 && b >= 0) || (a >= 0 && b <= 0)) return 0;
+        least = std::min(least, absolute(b));
+    }
+    return least;
+}
+
 }  // namespace
+
+std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed) {
+    if (mixer.fixedCase == FixedCase::none) return std::nullopt;
+    const Wanted wanted = wantedOf(mixer);
+    const SpurProduct wantedPair{static_cast<std::int16_t>(wanted.si), static_cast<std::int16_t>(wanted.sl)};
+    const auto minOrder = static_cast<float>(std::max(ceilOf(inputs.minOrder), 0L));
+    const auto maxOrder = static_cast<float>(std::min(floorOf(inputs.maxOrder), 32767L));
+    const Line lo = lineOf(wanted.lo(), fixed), out = lineOf(wanted.output(), fixed);
+    std::optional<PlanMargin> least;
+    // The first that reaches the least keeps it: products, sweeps and rules come in tie order.
+    const auto offer = [&](const Rational& margin, SpurProduct product, int sweep, PlanRule rule) {
+        if (!least || margin < least->margin) least = PlanMargin{margin, {product, sweep, rule}};
+    };
+    forEachProduct(mixer.products, minOrder, maxOrder, mixer.box, [&](SpurProduct product) {
+        if (product == wantedPair) return;
+        if (mixer.levels && belowFloor(*mixer.levels, product)) return;
+        const bool birdie = isBirdie(mixer.side, product);
+        const Line fx = birdie ? Line{} : lineOf(wanted.spur(product), fixed);
+        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+            const auto& [from, to] = inputs.sweeps[s];
+            const int sweep = static_cast<int>(s) + 1;
+            if (birdie) {
+                const Rational harmonic = std::abs(product.m);
+                offer(leastBirdieDistance(lo, out, harmonic, from, to) - inputs.guard, product, sweep,
+                      PlanRule::birdie);
+                continue;
+            }
+            const auto positive = wherePositive(fx, from, to);
+            if (!positive) continue;
+            const Line offset{fx.slope - 1, fx.intercept};
+            offer(leastDistance(offset, positive->first, positive->second) - inputs.guard, product, sweep,
+                  PlanRule::window);
+            if (inputs.passband) {
+                const Rational a = fx.at(positive->first), b = fx.at(positive->second);
+                const Rational low = std::min(a, b), high = std::max(a, b);
+                const Rational outside = std::max(std::max(Rational(0), Rational(inputs.passband->low - high)),
+                                                  Rational(low - inputs.passband->high));
+                offer(outside, product, sweep, PlanRule::passband);
+            }
+        }
+    });
+    return least;
+}
 
 std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const PlanInputs& inputs) {
     if (mixer.fixedCase == FixedCase::none || !(inputs.fixedMin <= inputs.fixedMax)) return std::nullopt;

@@ -65,4 +65,16 @@ std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const Pl
 
 std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs);
 
+// How far the products stay, at one P, from what they must avoid: the infimum over every sweep,
+// every F of it and every product that is not the wanted one and not below the floor of the
+// window's |offset| - guard and the passband's distance of Fx from [low, high] (both where
+// Fx > 0), and the birdie's | |M*Flo| - |Fout| | - guard; with the product that reaches it (ties
+// as for the zones' ends). None, for +infinity, when nothing can count.
+struct PlanMargin {
+    Rational margin;
+    PlanLimit limit;
+};
+
+std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed);
+
 }  // namespace mixchart

@@ -469,3 +469,68 @@ TEST(Plan, ZonesAreWhereTheBandsCoverEverySweep) {
 
 }  // namespace
 }  // namespace mixchart
+
+namespace mixchart {
+namespace {
+
+TEST(Plan, TheMarginIsAboveZeroInTheZonesOnlyAndNamesItsProduct) {
+    // Type 1 with the output P fixed (the LO is F - P), the RF band 100 to 120 with a preselector
+    // of the same band, guard 5, within the box |N|, |M| <= 1: only the image (-1, 1) at
+    // Fx = F - 2P can count; (1, 1) at 2P - F and (-1, -1) at -F stay at or below zero. Its window
+    // distance is |-2P| - 5; its passband distance is that of [100 - 2P, 120 - 2P] from [100, 120],
+    // 2P - 20 from P = 10 on.
+    MixerDescription mixer = testing::mixerOf(1, testing::FixedPort::out, 30, 2, 2, ProductSet::all);
+    mixer.box = ProductBox{1, 1};
+    PlanInputs inputs{.fixedMin = 1,
+                      .fixedMax = 90,
+                      .sweeps = {{100, 120}},
+                      .guard = 5,
+                      .passband = Passband{100, 120},
+                      .minOrder = 2,
+                      .maxOrder = 2};
+    const PlanLimit image{{-1, 1}, 1, PlanRule::passband};
+    for (const auto& [p, margin] : {std::pair<int, int>{30, 40}, {5, 0}, {10, 0}, {11, 2}}) {
+        SCOPED_TRACE(p);
+        const std::optional<PlanMargin> at = marginAt(mixer, inputs, p);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->margin, margin);
+        EXPECT_EQ(at->limit, image);
+    }
+    // Without the passband the window is the limit: 2P - 5 at P = 30.
+    inputs.passband.reset();
+    const std::optional<PlanMargin> window = marginAt(mixer, inputs, 30);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->margin, 55);
+    EXPECT_EQ(window->limit, (PlanLimit{{-1, 1}, 1, PlanRule::window}));
+    // A box that leaves no product of order 2: nothing can count, the margin is +infinity.
+    mixer.box = ProductBox{1, 0};
+    EXPECT_FALSE(marginAt(mixer, inputs, 30));
+}
+
+TEST(Plan, TheMarginAgreesWithTheZones) {
+    // Inside a zone nothing counts, so the margin is above zero (or +infinity); between two zones
+    // something counts, so it is at most zero.
+    std::mt19937 random(7);
+    int gaps = 0;
+    for (int i = 0; i < 200; ++i) {
+        const Question q = randomQuestion(random);
+        SCOPED_TRACE(describe(q));
+        const MixerDescription mixer = mixerFor(q);
+        const std::vector<PlanZone> zones = planZones(mixer, q.inputs);
+        for (std::size_t z = 0; z < zones.size(); ++z) {
+            const std::optional<PlanMargin> inside = marginAt(mixer, q.inputs, (zones[z].from + zones[z].to) / 2);
+            EXPECT_TRUE(!inside || inside->margin > 0) << "zone " << z;
+            if (z + 1 < zones.size() && zones[z].to < zones[z + 1].from) {
+                ++gaps;
+                const std::optional<PlanMargin> between =
+                    marginAt(mixer, q.inputs, (zones[z].to + zones[z + 1].from) / 2);
+                ASSERT_TRUE(between) << "gap after zone " << z;
+                EXPECT_LE(between->margin, 0) << "gap after zone " << z;
+            }
+        }
+    }
+    EXPECT_GT(gaps, 20);
+}
+
+}  // namespace
+}  // namespace mixchart

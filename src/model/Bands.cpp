@@ -11,10 +11,13 @@ namespace mixchart {
 
 namespace {
 
+using exact::forEachCountedProduct;
 using exact::LinearForm;
 using exact::ratioOf;
 using exact::Scaled;
 using exact::WantedPlan;
+using exact::WholeOrders;
+using exact::wholeOrdersOf;
 using exact::Wide;
 
 // The inputs in the number the solving takes.
@@ -158,15 +161,12 @@ std::vector<std::pair<Number, Number>> freeBands(std::vector<Interval<Number>> f
 
 template <typename Number>
 std::vector<std::pair<Number, Number>> solve(const MixerDescription& mixer, const Inputs<Number>& inputs,
-                                             float minOrder, float maxOrder) {
+                                             WholeOrders orders) {
     std::vector<Interval<Number>> forbidden;
     if (mixer.fixedCase != FixedCase::none) {
-        const WantedPlan<Number> plan{mixer.fixedCase, mixer.inSign > 0 ? 1 : -1, mixer.loSign > 0 ? 1 : -1};
-        const SpurProduct wanted{static_cast<std::int16_t>(plan.si), static_cast<std::int16_t>(plan.sl)};
+        const WantedPlan<Number> plan = WantedPlan<Number>::of(mixer);
         const Counting<Number> counting(plan, inputs);
-        forEachProduct(mixer.products, minOrder, maxOrder, mixer.box, [&](SpurProduct product) {
-            if (product == wanted) return;
-            if (mixer.levels && belowFloor(*mixer.levels, product)) return;
+        forEachCountedProduct(mixer, orders, [&](SpurProduct product) {
             if (isBirdie(mixer.side, product)) {
                 counting.addBirdie(product, forbidden);
             } else {
@@ -214,22 +214,19 @@ Rational rationalOf(const Scaled& value, const mpz_class& scale) {
 }  // namespace
 
 std::vector<Band> spurFreeBands(const MixerDescription& mixer, const BandInputs& inputs) {
-    // The orders' whole bounds: |N| + |M| from the smallest whole number not below minOrder to the
-    // largest not above maxOrder.
-    const auto minOrder = static_cast<float>(std::max(ceilOf(inputs.minOrder), 0L));
-    const auto maxOrder = static_cast<float>(std::min(floorOf(inputs.maxOrder), 32767L));
+    const WholeOrders orders = wholeOrdersOf(inputs.minOrder, inputs.maxOrder);
     std::vector<Band> bands;
     mpz_class scale;
-    const std::optional<Inputs<Scaled>> scaled = maxOrder <= 20 ? scaledInputs(inputs, scale) : std::nullopt;
+    const std::optional<Inputs<Scaled>> scaled = orders.max <= 20 ? scaledInputs(inputs, scale) : std::nullopt;
     if (scaled) {
-        for (const auto& [from, to] : solve(mixer, *scaled, minOrder, maxOrder)) {
+        for (const auto& [from, to] : solve(mixer, *scaled, orders)) {
             bands.push_back({rationalOf(from, scale), rationalOf(to, scale)});
         }
         return bands;
     }
     Inputs<Rational> exact{inputs.fixed, inputs.sweepMin, inputs.sweepMax, inputs.guard, std::nullopt};
     if (inputs.passband) exact.passband = std::pair<Rational, Rational>{inputs.passband->low, inputs.passband->high};
-    for (auto& [from, to] : solve(mixer, exact, minOrder, maxOrder)) bands.push_back({from, to});
+    for (auto& [from, to] : solve(mixer, exact, orders)) bands.push_back({from, to});
     return bands;
 }
 

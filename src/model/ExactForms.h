@@ -3,6 +3,7 @@
 // P, in GMP's rationals or, where the inputs allow it, in the proven 128-bit fast path.
 #pragma once
 
+#include <algorithm>
 #include <type_traits>
 
 #include "model/Exact.h"
@@ -70,6 +71,12 @@ struct WantedPlan {
     int si;
     int sl;
 
+    static WantedPlan of(const MixerDescription& mixer) {
+        return {mixer.fixedCase, mixer.inSign > 0 ? 1 : -1, mixer.loSign > 0 ? 1 : -1};
+    }
+    // The wanted product itself, (inSign, loSign).
+    SpurProduct product() const { return {static_cast<std::int16_t>(si), static_cast<std::int16_t>(sl)}; }
+
     Form input() const {
         switch (fixedCase) {
         case FixedCase::fixedLoUp: return {si, -si * sl};
@@ -102,5 +109,29 @@ struct WantedPlan {
         }
     }
 };
+
+// The orders as whole bounds: |N| + |M| from the smallest whole number not below the exact
+// minimum to the largest not above the exact maximum.
+struct WholeOrders {
+    float min;
+    float max;
+};
+
+inline WholeOrders wholeOrdersOf(const Rational& minOrder, const Rational& maxOrder) {
+    return {static_cast<float>(std::max(ceilOf(minOrder), 0L)),
+            static_cast<float>(std::min(floorOf(maxOrder), 32767L))};
+}
+
+// Every product of the mixer's set, box and orders that can count, in order: not the wanted
+// product and not below the floor.
+template <typename Visit>
+void forEachCountedProduct(const MixerDescription& mixer, WholeOrders orders, Visit&& visit) {
+    const SpurProduct wanted = WantedPlan<Rational>::of(mixer).product();
+    forEachProduct(mixer.products, orders.min, orders.max, mixer.box, [&](SpurProduct product) {
+        if (product == wanted) return;
+        if (mixer.levels && belowFloor(*mixer.levels, product)) return;
+        visit(product);
+    });
+}
 
 }  // namespace mixchart::exact

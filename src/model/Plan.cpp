@@ -109,10 +109,6 @@ std::vector<std::pair<PlanRule, std::vector<HalfPlane>>> conflictsOf(const Wante
     return conflicts;
 }
 
-Wanted wantedOf(const MixerDescription& mixer) {
-    return {mixer.fixedCase, mixer.inSign > 0 ? 1 : -1, mixer.loSign > 0 ? 1 : -1};
-}
-
 Rational absolute(const Rational& value) { return value < 0 ? Rational(-value) : value; }
 
 // g(F) = slope * F + intercept on [from, to].
@@ -171,51 +167,47 @@ Rational leastBirdieDistance(const Line& lo, const Line& out, const Rational& ha
 
 std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed) {
     if (mixer.fixedCase == FixedCase::none) return std::nullopt;
-    const Wanted wanted = wantedOf(mixer);
-    const SpurProduct wantedPair{static_cast<std::int16_t>(wanted.si), static_cast<std::int16_t>(wanted.sl)};
-    const auto minOrder = static_cast<float>(std::max(ceilOf(inputs.minOrder), 0L));
-    const auto maxOrder = static_cast<float>(std::min(floorOf(inputs.maxOrder), 32767L));
+    const Wanted wanted = Wanted::of(mixer);
     const Line lo = lineOf(wanted.lo(), fixed), out = lineOf(wanted.output(), fixed);
     std::optional<PlanMargin> least;
     // The first that reaches the least keeps it: products, sweeps and rules come in tie order.
     const auto offer = [&](const Rational& margin, SpurProduct product, int sweep, PlanRule rule) {
         if (!least || margin < least->margin) least = PlanMargin{margin, {product, sweep, rule}};
     };
-    forEachProduct(mixer.products, minOrder, maxOrder, mixer.box, [&](SpurProduct product) {
-        if (product == wantedPair) return;
-        if (mixer.levels && belowFloor(*mixer.levels, product)) return;
-        const bool birdie = isBirdie(mixer.side, product);
-        const Line fx = birdie ? Line{} : lineOf(wanted.spur(product), fixed);
-        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-            const auto& [from, to] = inputs.sweeps[s];
-            const int sweep = static_cast<int>(s) + 1;
-            if (birdie) {
-                const Rational harmonic = std::abs(product.m);
-                offer(leastBirdieDistance(lo, out, harmonic, from, to) - inputs.guard, product, sweep,
-                      PlanRule::birdie);
-                continue;
+    exact::forEachCountedProduct(
+        mixer, exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder), [&](SpurProduct product) {
+            const bool birdie = isBirdie(mixer.side, product);
+            const Line fx = birdie ? Line{} : lineOf(wanted.spur(product), fixed);
+            for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+                const auto& [from, to] = inputs.sweeps[s];
+                const int sweep = static_cast<int>(s) + 1;
+                if (birdie) {
+                    const Rational harmonic = std::abs(product.m);
+                    offer(leastBirdieDistance(lo, out, harmonic, from, to) - inputs.guard, product, sweep,
+                          PlanRule::birdie);
+                    continue;
+                }
+                const auto positive = wherePositive(fx, from, to);
+                if (!positive) continue;
+                const Line offset{fx.slope - 1, fx.intercept};
+                offer(leastDistance(offset, positive->first, positive->second) - inputs.guard, product, sweep,
+                      PlanRule::window);
+                if (inputs.passband) {
+                    const Rational a = fx.at(positive->first), b = fx.at(positive->second);
+                    const Rational low = std::min(a, b), high = std::max(a, b);
+                    const Rational outside = std::max(std::max(Rational(0), Rational(inputs.passband->low - high)),
+                                                      Rational(low - inputs.passband->high));
+                    offer(outside, product, sweep, PlanRule::passband);
+                }
             }
-            const auto positive = wherePositive(fx, from, to);
-            if (!positive) continue;
-            const Line offset{fx.slope - 1, fx.intercept};
-            offer(leastDistance(offset, positive->first, positive->second) - inputs.guard, product, sweep,
-                  PlanRule::window);
-            if (inputs.passband) {
-                const Rational a = fx.at(positive->first), b = fx.at(positive->second);
-                const Rational low = std::min(a, b), high = std::max(a, b);
-                const Rational outside = std::max(std::max(Rational(0), Rational(inputs.passband->low - high)),
-                                                  Rational(low - inputs.passband->high));
-                offer(outside, product, sweep, PlanRule::passband);
-            }
-        }
-    });
+        });
     return least;
 }
 
 std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const PlanInputs& inputs) {
     if (mixer.fixedCase == FixedCase::none || !(inputs.fixedMin <= inputs.fixedMax)) return std::nullopt;
     PlanRange range{inputs.fixedMin, false, inputs.fixedMax, false};
-    const Wanted wanted = wantedOf(mixer);
+    const Wanted wanted = Wanted::of(mixer);
     // Each frequency of the wanted plan is linear in F: above zero over a sweep when it is at
     // both of its ends.
     for (const auto& [from, to] : inputs.sweeps) {
@@ -245,29 +237,25 @@ std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const Pl
 std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs) {
     const std::optional<PlanRange> range = admissibleRange(mixer, inputs);
     if (!range) return {};
-    const Wanted wanted = wantedOf(mixer);
-    const SpurProduct wantedPair{static_cast<std::int16_t>(wanted.si), static_cast<std::int16_t>(wanted.sl)};
-    const auto minOrder = static_cast<float>(std::max(ceilOf(inputs.minOrder), 0L));
-    const auto maxOrder = static_cast<float>(std::min(floorOf(inputs.maxOrder), 32767L));
+    const Wanted wanted = Wanted::of(mixer);
     std::vector<Shadow> shadows;
-    int enumeration = 0;
-    forEachProduct(mixer.products, minOrder, maxOrder, mixer.box, [&](SpurProduct product) {
-        ++enumeration;
-        if (product == wantedPair) return;
-        if (mixer.levels && belowFloor(*mixer.levels, product)) return;
-        const auto conflicts = conflictsOf(wanted, mixer.side, product, inputs);
-        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-            for (const auto& [rule, halfPlanes] : conflicts) {
-                if (const auto shadow = shadowOf(inputs.sweeps[s], inputs, halfPlanes)) {
-                    const int sweep = static_cast<int>(s) + 1;
-                    shadows.push_back({shadow->first,
-                                       shadow->second,
-                                       {enumeration, sweep, static_cast<int>(rule)},
-                                       {product, sweep, rule}});
-                }
-            }
-        }
-    });
+    int enumeration = 0;  // the products' order, for ties
+    exact::forEachCountedProduct(mixer, exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder),
+                                 [&](SpurProduct product) {
+                                     ++enumeration;
+                                     const auto conflicts = conflictsOf(wanted, mixer.side, product, inputs);
+                                     for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+                                         for (const auto& [rule, halfPlanes] : conflicts) {
+                                             if (const auto shadow = shadowOf(inputs.sweeps[s], inputs, halfPlanes)) {
+                                                 const int sweep = static_cast<int>(s) + 1;
+                                                 shadows.push_back({shadow->first,
+                                                                    shadow->second,
+                                                                    {enumeration, sweep, static_cast<int>(rule)},
+                                                                    {product, sweep, rule}});
+                                             }
+                                         }
+                                     }
+                                 });
     std::sort(shadows.begin(), shadows.end(),
               [](const Shadow& a, const Shadow& b) { return a.low < b.low || (a.low == b.low && a.order < b.order); });
 

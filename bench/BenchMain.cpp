@@ -12,12 +12,14 @@
 namespace {
 
 // A limit on a benchmark's median time (no counter) or on one of its counters, in the unit the
-// benchmark reports; figures without a limit are shown for information.
+// benchmark reports, an upper one unless `atLeast`; figures without a limit are shown for
+// information.
 struct Target {
     std::string_view benchmark;
     std::string_view counter;
     std::optional<double> limit;
     std::string_view unit;
+    bool atLeast = false;
 };
 
 constexpr Target targets[] = {
@@ -39,6 +41,8 @@ constexpr Target targets[] = {
     {"HeaviestBands", "", 1000, "us"},
     {"HeaviestBands", "products", std::nullopt, ""},
     {"HeaviestBands", "scan_ratio", std::nullopt, "x"},
+    {"HeaviestPlan", "", 20, "ms"},
+    {"HeaviestPlan", "scan_ratio", 100, "x", true},
     {"TableCsv", "", 200, "us"},
     {"TableJson", "", 200, "us"},
     {"ChartSvg", "", 2000, "us"},
@@ -80,8 +84,10 @@ public:
             if (!value) continue;  // filtered out, or failed
             const std::string unit(target.unit);
             const std::string median = number(*value) + " " + unit;
-            const std::string limit = target.limit ? "<= " + number(*target.limit) + " " + unit : "-";
-            const char* verdict = !target.limit ? "" : *value <= *target.limit ? "met" : "MISSED";
+            const std::string limit =
+                target.limit ? (target.atLeast ? ">= " : "<= ") + number(*target.limit) + " " + unit : "-";
+            const bool met = target.limit && (target.atLeast ? *value >= *target.limit : *value <= *target.limit);
+            const char* verdict = !target.limit ? "" : met ? "met" : "MISSED";
             const std::string name(target.benchmark);
             const std::string what = target.counter.empty() ? "time" : std::string(target.counter);
             std::printf("%-26s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "model/Decimal.h"
+#include "model/ExactForms.h"
 
 namespace mixchart {
 
@@ -101,3 +103,59 @@ long ceilOf(const Rational& value) {
 }
 
 }  // namespace mixchart
+
+namespace mixchart::exact {
+
+namespace {
+
+__extension__ typedef unsigned __int128 WideMagnitude;
+
+WideMagnitude magnitudeOf(Wide value) {
+    return value < 0 ? WideMagnitude(0) - static_cast<WideMagnitude>(value) : static_cast<WideMagnitude>(value);
+}
+
+int trailingZeros(WideMagnitude value) {
+    const auto low = static_cast<unsigned long long>(value);
+    return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<unsigned long long>(value >> 64));
+}
+
+// Stein's binary algorithm; both above zero.
+WideMagnitude greatestCommonDivisor(WideMagnitude a, WideMagnitude b) {
+    const int shift = trailingZeros(a | b);
+    a >>= trailingZeros(a);
+    while (b != 0) {
+        b >>= trailingZeros(b);
+        if (a > b) std::swap(a, b);
+        b -= a;
+    }
+    return a << shift;
+}
+
+mpz_class integerOf(WideMagnitude magnitude) {
+    mpz_class result(static_cast<unsigned long>(magnitude >> 64));
+    result <<= 64;
+    result += static_cast<unsigned long>(magnitude & ~static_cast<unsigned long>(0));
+    return result;
+}
+
+}  // namespace
+
+void Checked::reduce() {
+    if (num_ == 0) {
+        den_ = 1;
+        return;
+    }
+    const auto divisor = static_cast<Wide>(greatestCommonDivisor(magnitudeOf(num_), magnitudeOf(den_)));
+    num_ /= divisor;
+    den_ /= divisor;
+}
+
+Rational Checked::rational() const {
+    mpz_class num = integerOf(magnitudeOf(num_));
+    if (num_ < 0) num = -num;
+    Rational result(num, integerOf(magnitudeOf(den_)));
+    result.canonicalize();
+    return result;
+}
+
+}  // namespace mixchart::exact

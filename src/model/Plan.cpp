@@ -10,282 +10,676 @@ namespace mixchart {
 
 namespace {
 
-using Form = exact::LinearForm<Rational>;
-using Wanted = exact::WantedPlan<Rational>;
+using exact::Checked;
+using exact::numberOf;
+using exact::Overflow;
+using exact::rationalOf;
 
-struct Point {
-    Rational f;
-    Rational p;
+template <typename Number>
+using Form = exact::LinearForm<Number>;
+template <typename Number>
+using Wanted = exact::WantedPlan<Number>;
+
+// The inputs in the computation's own numbers.
+template <typename Number>
+struct Inputs {
+    Number fixedMin;
+    Number fixedMax;
+    std::vector<std::pair<Number, Number>> sweeps;
+    Number guard;
+    std::optional<std::pair<Number, Number>> passband;
+    exact::WholeOrders orders;
 };
 
-// a*F + b*P + c >= 0, or > 0 when strict.
-struct HalfPlane {
-    Rational a;
-    Rational b;
-    Rational c;
-    bool strict = false;
-
-    Rational at(const Point& q) const { return a * q.f + b * q.p + c; }
-};
-
-HalfPlane above(const Form& g, const Rational& bound, bool strict = false) { return {g.f, g.p, -bound, strict}; }
-HalfPlane below(const Form& g, const Rational& bound) { return {-g.f, -g.p, bound, false}; }
-
-// A convex polygon, its vertices in order, clipped to the closed half-plane.
-std::vector<Point> clipped(const std::vector<Point>& polygon, const HalfPlane& h) {
-    std::vector<Point> out;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Point& here = polygon[i];
-        const Point& next = polygon[(i + 1) % polygon.size()];
-        const Rational hereValue = h.at(here), nextValue = h.at(next);
-        if (hereValue >= 0) out.push_back(here);
-        if ((hereValue > 0 && nextValue < 0) || (hereValue < 0 && nextValue > 0)) {
-            const Rational t = hereValue / (hereValue - nextValue);
-            out.push_back({here.f + t * (next.f - here.f), here.p + t * (next.p - here.p)});
-        }
-    }
-    return out;
+template <typename Number>
+Inputs<Number> inputsOf(const PlanInputs& inputs) {
+    Inputs<Number> result{numberOf<Number>(inputs.fixedMin),
+                          numberOf<Number>(inputs.fixedMax),
+                          {},
+                          numberOf<Number>(inputs.guard),
+                          std::nullopt,
+                          exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder)};
+    for (const auto& [from, to] : inputs.sweeps)
+        result.sweeps.emplace_back(numberOf<Number>(from), numberOf<Number>(to));
+    if (inputs.passband)
+        result.passband = {numberOf<Number>(inputs.passband->low), numberOf<Number>(inputs.passband->high)};
+    return result;
 }
 
-// What one product forbids in one sweep by one rule: the P of its conflict region.
-struct Shadow {
-    Rational low;
-    Rational high;
-    std::tuple<int, int, int> order;  // enumeration, sweep, rule: the first names a zone's end
+template <typename Number>
+Number absolute(const Number& value) {
+    return value < Number(0) ? Number(-value) : value;
+}
+
+// g = slope * x + intercept.
+template <typename Number>
+struct Line {
+    Number slope;
+    Number intercept;
+
+    Number at(const Number& x) const { return slope * x + intercept; }
+    bool operator==(const Line&) const = default;
+};
+
+// An interval of P whose ends may be open; empty when nothing is left of it.
+template <typename Number>
+struct Interval {
+    Number low;
+    Number high;
+    bool lowOpen = false;
+    bool highOpen = false;
+    bool none = false;
+
+    bool empty() const { return none || high < low || (low == high && (lowOpen || highOpen)); }
+
+    // What is left where b * P + d >= 0, or > 0 when strict.
+    void meet(const Number& b, const Number& d, bool strict) {
+        if (b == Number(0)) {
+            if (d < Number(0) || (strict && d == Number(0))) none = true;
+            return;
+        }
+        const Number root = -d / b;
+        if (b > Number(0)) {
+            if (root > low) {
+                low = root;
+                lowOpen = strict;
+            } else if (root == low) {
+                lowOpen = lowOpen || strict;
+            }
+        } else {
+            if (root < high) {
+                high = root;
+                highOpen = strict;
+            } else if (root == high) {
+                highOpen = highOpen || strict;
+            }
+        }
+    }
+};
+
+// a*F + b*P + c*t + d >= 0, or > 0 when strict: one condition of a product's conflict in one sweep,
+// t the margin it leaves (0 for the conflict itself).
+template <typename Number>
+struct Condition {
+    Number a;
+    Number b;
+    Number c;
+    Number d;
+    bool strict = false;
+};
+
+// The conditions in (P, t) that hold exactly where some F of the sweep meets them all
+// (Fourier-Motzkin: each lower bound on F against each upper bound).
+template <typename Number>
+std::vector<Condition<Number>> withoutF(const std::vector<Condition<Number>>& conditions) {
+    std::vector<Condition<Number>> result;
+    for (const Condition<Number>& c : conditions) {
+        if (c.a == Number(0)) result.push_back(c);
+    }
+    for (const Condition<Number>& lower : conditions) {
+        if (!(lower.a > Number(0))) continue;
+        for (const Condition<Number>& upper : conditions) {
+            if (!(upper.a < Number(0))) continue;
+            const Number wl = -upper.a, wu = lower.a;
+            result.push_back({Number(0), wl * lower.b + wu * upper.b, wl * lower.c + wu * upper.c,
+                              wl * lower.d + wu * upper.d, lower.strict || upper.strict});
+        }
+    }
+    return result;
+}
+
+// One product's rule in one sweep, over P: where it can count at all, the least margin it leaves
+// there (the largest of the lines: it is convex in P), and the closure of the P where it counts.
+template <typename Number>
+struct Piece {
+    Interval<Number> domain;
+    std::vector<Line<Number>> lines;
+    std::optional<std::pair<Number, Number>> shadow;
+    std::tuple<int, int, int> order;  // enumeration, sweep, rule: the first names a limit
     PlanLimit limit;
 };
 
-// The shadow on P of the region of [A, B] x [P1, P2] where all the half-planes hold; none when
-// it is empty or lies wholly on the edge of a strict one.
-std::optional<std::pair<Rational, Rational>> shadowOf(const std::pair<Rational, Rational>& sweep,
-                                                      const PlanInputs& inputs,
-                                                      const std::vector<HalfPlane>& halfPlanes) {
-    std::vector<Point> region = {{sweep.first, inputs.fixedMin},
-                                 {sweep.second, inputs.fixedMin},
-                                 {sweep.second, inputs.fixedMax},
-                                 {sweep.first, inputs.fixedMax}};
-    for (const HalfPlane& h : halfPlanes) {
-        region = clipped(region, h);
-        if (region.empty()) return std::nullopt;
-    }
-    for (const HalfPlane& h : halfPlanes) {
-        if (h.strict && std::all_of(region.begin(), region.end(), [&](const Point& q) { return h.at(q) == 0; })) {
-            return std::nullopt;
+template <typename Number>
+std::optional<Piece<Number>> pieceOf(const std::vector<Condition<Number>>& conditions, const Interval<Number>& range) {
+    const std::vector<Condition<Number>> projected = withoutF(conditions);
+    Piece<Number> piece{range, {}, std::nullopt, {}, {}};
+    Interval<Number> conflict = range;
+    for (const Condition<Number>& c : projected) {
+        conflict.meet(c.b, c.d, c.strict);
+        if (c.c == Number(0)) {
+            piece.domain.meet(c.b, c.d, c.strict);
+        } else {
+            piece.lines.push_back({-c.b / c.c, -c.d / c.c});
         }
     }
-    const auto [low, high] =
-        std::minmax_element(region.begin(), region.end(), [](const Point& a, const Point& b) { return a.p < b.p; });
-    return std::pair<Rational, Rational>{low->p, high->p};
+    if (piece.domain.empty()) return std::nullopt;
+    if (!conflict.empty()) piece.shadow = std::pair<Number, Number>{conflict.low, conflict.high};
+    return piece;
 }
 
-// The half-plane sets of each rule of one product: the window and the passband, or the
-// birdie's four pieces where the LO and the output keep their signs.
-std::vector<std::pair<PlanRule, std::vector<HalfPlane>>> conflictsOf(const Wanted& wanted, SpurSide side,
-                                                                     SpurProduct product, const PlanInputs& inputs) {
-    std::vector<std::pair<PlanRule, std::vector<HalfPlane>>> conflicts;
+// The conditions of each rule of one product in one sweep: where its spur frequency is above
+// zero, the window's |offset| <= G + t and the passband's distance <= t; or the birdie's
+// | |M| Flo - Fout | <= G + t, the LO and the output being above zero at every admissible P.
+template <typename Number>
+std::vector<std::pair<PlanRule, std::vector<Condition<Number>>>> conditionsOf(const Wanted<Number>& wanted,
+                                                                              SpurSide side, SpurProduct product,
+                                                                              const std::pair<Number, Number>& sweep,
+                                                                              const Inputs<Number>& inputs) {
+    using C = Condition<Number>;
+    const Number zero(0), one(1);
+    const C fromA{one, zero, zero, -sweep.first}, toB{-one, zero, zero, sweep.second};
+    std::vector<std::pair<PlanRule, std::vector<C>>> rules;
     if (isBirdie(side, product)) {
-        const Form lo = wanted.lo(), out = wanted.output();
-        const Rational harmonic = std::abs(product.m);
-        for (const int loSign : {1, -1}) {
-            for (const int outSign : {1, -1}) {
-                const Form signedLo{loSign * lo.f, loSign * lo.p};
-                const Form signedOut{outSign * out.f, outSign * out.p};
-                const Form distance{harmonic * signedLo.f - signedOut.f, harmonic * signedLo.p - signedOut.p};
-                conflicts.push_back({PlanRule::birdie,
-                                     {above(signedLo, 0), above(signedOut, 0), above(distance, -inputs.guard),
-                                      below(distance, inputs.guard)}});
+        const Form<Number> lo = wanted.lo(), out = wanted.output();
+        const Number harmonic(std::abs(product.m));
+        const Form<Number> h{harmonic * lo.f - out.f, harmonic * lo.p - out.p};
+        rules.push_back(
+            {PlanRule::birdie, {fromA, toB, C{h.f, h.p, one, inputs.guard}, C{-h.f, -h.p, one, inputs.guard}}});
+        return rules;
+    }
+    const Form<Number> fx = wanted.spur(product);
+    const C spurAbove{fx.f, fx.p, zero, zero, true};
+    const Number offsetF = fx.f - one;
+    rules.push_back(
+        {PlanRule::window,
+         {fromA, toB, spurAbove, C{offsetF, fx.p, one, inputs.guard}, C{-offsetF, -fx.p, one, inputs.guard}}});
+    if (inputs.passband) {
+        rules.push_back({PlanRule::passband,
+                         {fromA, toB, spurAbove, C{fx.f, fx.p, one, -inputs.passband->first},
+                          C{-fx.f, -fx.p, one, inputs.passband->second}, C{zero, zero, one, zero}}});
+    }
+    return rules;
+}
+
+// The admissible P: where the wanted plan's input, LO and output are above zero at every F of every
+// sweep. Each is linear in F, so above zero over a sweep when it is at both of its ends.
+template <typename Number>
+Interval<Number> admissibleOf(const MixerDescription& mixer, const Inputs<Number>& inputs) {
+    Interval<Number> range{inputs.fixedMin, inputs.fixedMax};
+    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
+    for (const auto& [from, to] : inputs.sweeps) {
+        for (const Form<Number>& form : {wanted.input(), wanted.lo(), wanted.output()}) {
+            for (const Number& f : {from, to}) range.meet(form.p, form.f * f, true);
+        }
+    }
+    return range;
+}
+
+template <typename Number>
+std::vector<Piece<Number>> piecesOf(const MixerDescription& mixer, const Inputs<Number>& inputs,
+                                    const Interval<Number>& range) {
+    // The closure of the admissible P: the zones and the margin are taken over closures.
+    const Interval<Number> closure{range.low, range.high};
+    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
+    std::vector<Piece<Number>> pieces;
+    int enumeration = 0;  // the products' order, for ties
+    exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
+        ++enumeration;
+        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+            const int sweep = static_cast<int>(s) + 1;
+            for (const auto& [rule, conditions] : conditionsOf(wanted, mixer.side, product, inputs.sweeps[s], inputs)) {
+                if (std::optional<Piece<Number>> piece = pieceOf(conditions, closure)) {
+                    piece->order = {enumeration, sweep, static_cast<int>(rule)};
+                    piece->limit = {product, sweep, rule};
+                    pieces.push_back(std::move(*piece));
+                }
             }
         }
-        return conflicts;
-    }
-    const Form fx = wanted.spur(product);
-    const Form offset{fx.f - 1, fx.p};
-    conflicts.push_back(
-        {PlanRule::window, {above(fx, 0, true), above(offset, -inputs.guard), below(offset, inputs.guard)}});
-    if (inputs.passband) {
-        conflicts.push_back({PlanRule::passband,
-                             {above(fx, 0, true), above(fx, inputs.passband->low), below(fx, inputs.passband->high)}});
-    }
-    return conflicts;
+    });
+    return pieces;
 }
 
-Rational absolute(const Rational& value) { return value < 0 ? Rational(-value) : value; }
-
-// g(F) = slope * F + intercept on [from, to].
-struct Line {
-    Rational slope;
-    Rational intercept;
-
-    Rational at(const Rational& f) const { return slope * f + intercept; }
+template <typename Number>
+struct ZoneBounds {
+    Number from;
+    Number to;
+    std::optional<PlanLimit> fromLimit;
+    std::optional<PlanLimit> toLimit;
 };
 
-Line lineOf(const Form& form, const Rational& fixed) { return {form.f, form.p * fixed}; }
-
-// The closure of the F in [from, to] where g > 0; none when there are none.
-std::optional<std::pair<Rational, Rational>> wherePositive(const Line& g, Rational from, Rational to) {
-    if (g.slope == 0) {
-        if (g.intercept > 0) return std::pair<Rational, Rational>{from, to};
-        return std::nullopt;
+// The zones: what the pieces' shadows leave of the admissible P, each end named by the piece that
+// closes it there.
+template <typename Number>
+std::vector<ZoneBounds<Number>> zonesOf(std::vector<const Piece<Number>*> shadows, const Inputs<Number>& inputs,
+                                        const Interval<Number>& range) {
+    std::sort(shadows.begin(), shadows.end(), [](const Piece<Number>* a, const Piece<Number>* b) {
+        return a->shadow->first < b->shadow->first || (a->shadow->first == b->shadow->first && a->order < b->order);
+    });
+    // A limit inside (P1, P2) and not where admissibility ends; otherwise none.
+    const auto limitAt = [&](const Number& at, const Piece<Number>* closer) -> std::optional<PlanLimit> {
+        if (closer == nullptr || at == inputs.fixedMin || at == inputs.fixedMax) return std::nullopt;
+        if ((range.lowOpen && at == range.low) || (range.highOpen && at == range.high)) return std::nullopt;
+        return closer->limit;
+    };
+    std::vector<ZoneBounds<Number>> zones;
+    Number reach = range.low;               // forbidden or inadmissible up to here
+    const Piece<Number>* closer = nullptr;  // what reaches there; none at the admissible range's start
+    const auto addZone = [&](const Number& to, const Piece<Number>* next) {
+        if (!(reach < to)) return;
+        zones.push_back({reach, to, limitAt(reach, closer), limitAt(to, next)});
+    };
+    for (const Piece<Number>* piece : shadows) {
+        const auto& [low, high] = *piece->shadow;
+        if (low > reach) {
+            if (low >= range.high) break;
+            addZone(low, piece);
+        }
+        if (high > reach) {
+            reach = high;
+            closer = piece;
+        } else if (high == reach && closer != nullptr && piece->order < closer->order) {
+            closer = piece;
+        }
     }
-    const Rational root = -g.intercept / g.slope;
-    if (g.slope > 0) from = std::max(from, root);
-    if (g.slope < 0) to = std::min(to, root);
-    // g > 0 holds at some F of [from, to] only when the interval is more than its root.
-    if (from > to || (from == to && !(g.at(from) > 0))) return std::nullopt;
-    return std::pair<Rational, Rational>{from, to};
+    addZone(range.high, nullptr);
+    return zones;
+}
+
+// The margin against P, over the closure of the admissible P: its value at each breakpoint and
+// the line it follows up to the next one (none: +infinity). Where a piece can start or stop
+// counting, the value there may stand above the lines on either side, as the infimum there is
+// taken without the piece.
+template <typename Number>
+struct Node {
+    Number x;
+    std::optional<Number> value;
+    std::optional<Line<Number>> next;
+};
+
+template <typename Number>
+using Envelope = std::vector<Node<Number>>;
+
+template <typename Number>
+std::optional<Number> valueOn(const std::optional<Line<Number>>& line, const Number& x) {
+    if (!line) return std::nullopt;
+    return line->at(x);
+}
+
+template <typename Number>
+std::optional<Number> lesser(const std::optional<Number>& a, const std::optional<Number>& b) {
+    if (!a) return b;
+    if (!b) return a;
+    return *b < *a ? b : a;
+}
+
+// Appends a node unless it only continues the line before it; the last node, at the end of the
+// closure, is always kept.
+template <typename Number>
+void append(Envelope<Number>& envelope, Node<Number> node, bool last = false) {
+    if (!envelope.empty() && !last) {
+        const Node<Number>& before = envelope.back();
+        if (before.next == node.next && node.value == valueOn(before.next, node.x)) return;
+    }
+    envelope.push_back(std::move(node));
+}
+
+// A piece over [low, high] of the closure: +infinity outside its domain and at its open ends, the
+// largest of its lines inside.
+template <typename Number>
+Envelope<Number> envelopeOf(const Piece<Number>& piece, const Number& low, const Number& high) {
+    Envelope<Number> envelope;
+    const Interval<Number>& domain = piece.domain;
+    if (low < domain.low) append(envelope, {low, std::nullopt, std::nullopt});
+    // The largest line at x, and of those the steepest, which stays largest just after x.
+    const auto largestAt = [&](const Number& x) {
+        const Line<Number>* best = &piece.lines.front();
+        Number value = best->at(x);
+        for (const Line<Number>& line : piece.lines) {
+            const Number v = line.at(x);
+            if (v > value || (v == value && line.slope > best->slope)) {
+                best = &line;
+                value = v;
+            }
+        }
+        return std::pair<const Line<Number>*, Number>{best, value};
+    };
+    auto [line, value] = largestAt(domain.low);
+    Number x = domain.low;
+    append(envelope,
+           {x, domain.lowOpen ? std::nullopt : std::optional<Number>(value),
+            domain.low < domain.high ? std::optional<Line<Number>>(*line) : std::nullopt},
+           x == high);
+    while (true) {
+        // The next steeper line to overtake it, the first and then the steepest.
+        const Line<Number>* overtaking = nullptr;
+        Number at = domain.high;
+        for (const Line<Number>& other : piece.lines) {
+            if (!(other.slope > line->slope)) continue;
+            const Number cross = (line->intercept - other.intercept) / (other.slope - line->slope);
+            if (!(cross > x) || cross > at) continue;
+            if (overtaking == nullptr || cross < at || other.slope > overtaking->slope) {
+                overtaking = &other;
+                at = cross;
+            }
+        }
+        if (overtaking == nullptr || !(at < domain.high)) break;
+        line = overtaking;
+        x = at;
+        append(envelope, {x, std::optional<Number>(line->at(x)), std::optional<Line<Number>>(*line)});
+    }
+    if (domain.low < domain.high) {
+        append(envelope,
+               {domain.high, domain.highOpen ? std::nullopt : std::optional<Number>(largestAt(domain.high).second),
+                std::nullopt},
+               domain.high == high);
+    }
+    if (domain.high < high) append(envelope, {high, std::nullopt, std::nullopt}, true);
+    return envelope;
+}
+
+// The lesser of two margins over the same [low, high], pointwise.
+template <typename Number>
+Envelope<Number> lesserEnvelope(const Envelope<Number>& a, const Envelope<Number>& b) {
+    Envelope<Number> result;
+    result.reserve(a.size() + b.size());
+    std::size_t i = 0, j = 0;  // the nodes at or before x
+    while (true) {
+        const Number x = a[i].x < b[j].x ? a[i].x : b[j].x;
+        // Moving on: the node at x, or the line through x.
+        const std::optional<Number> va = a[i].x == x ? a[i].value : valueOn(a[i - 1].next, x);
+        const std::optional<Number> vb = b[j].x == x ? b[j].value : valueOn(b[j - 1].next, x);
+        const std::optional<Line<Number>>& la = a[i].x == x ? a[i].next : a[i - 1].next;
+        const std::optional<Line<Number>>& lb = b[j].x == x ? b[j].next : b[j - 1].next;
+        if (a[i].x == x) ++i;
+        if (b[j].x == x) ++j;
+        if (i == a.size() || j == b.size()) {
+            append(result, {x, lesser(va, vb), std::nullopt}, true);
+            return result;
+        }
+        const Number end = a[i].x < b[j].x ? a[i].x : b[j].x;
+        if (!la || !lb) {
+            append(result, {x, lesser(va, vb), la ? la : lb});
+            continue;
+        }
+        // The sign of la - lb at both ends of (x, end) says which is lower, or where they cross.
+        const Line<Number> difference{la->slope - lb->slope, la->intercept - lb->intercept};
+        const Number before = difference.at(x), after = difference.at(end);
+        if (!(before > Number(0)) && !(after > Number(0))) {
+            append(result, {x, lesser(va, vb), la});
+        } else if (!(before < Number(0)) && !(after < Number(0))) {
+            append(result, {x, lesser(va, vb), lb});
+        } else {
+            const Number cross = -difference.intercept / difference.slope;
+            append(result, {x, lesser(va, vb), before < Number(0) ? la : lb});
+            append(result, {cross, std::optional<Number>(la->at(cross)), before < Number(0) ? lb : la});
+        }
+    }
+}
+
+template <typename Number>
+Envelope<Number> marginEnvelope(const std::vector<Piece<Number>>& pieces, const Number& low, const Number& high) {
+    std::vector<Envelope<Number>> envelopes;
+    envelopes.reserve(pieces.size());
+    for (const Piece<Number>& piece : pieces) envelopes.push_back(envelopeOf(piece, low, high));
+    if (envelopes.empty()) {
+        if (low == high) return {{low, std::nullopt, std::nullopt}};
+        return {{low, std::nullopt, std::nullopt}, {high, std::nullopt, std::nullopt}};
+    }
+    // Pairwise, as a merge sort merges, so that each merge is of two of like size.
+    while (envelopes.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k + 1 < envelopes.size(); k += 2) {
+            envelopes[kept++] = lesserEnvelope(envelopes[k], envelopes[k + 1]);
+        }
+        if (envelopes.size() % 2 == 1) envelopes[kept++] = std::move(envelopes.back());
+        envelopes.resize(kept);
+    }
+    return std::move(envelopes.front());
+}
+
+// The margin at x, from the envelope.
+template <typename Number>
+std::optional<Number> envelopeAt(const Envelope<Number>& envelope, const Number& x) {
+    const auto after = std::upper_bound(envelope.begin(), envelope.end(), x,
+                                        [](const Number& v, const Node<Number>& node) { return v < node.x; });
+    const Node<Number>& node = *(after - 1);
+    return node.x == x ? node.value : valueOn(node.next, x);
+}
+
+template <typename Number>
+struct Peak {
+    Number at;
+    std::optional<Number> margin;  // none: +infinity
+};
+
+// The largest margin over [from, to] and the lowest P that reaches it: the margin is upper
+// semicontinuous (a piece counts only on an open set), so the largest is reached at a breakpoint
+// or an end, or it is +infinity from the start of a stretch without pieces.
+template <typename Number>
+Peak<Number> peakOf(const Envelope<Number>& envelope, const Number& from, const Number& to) {
+    std::optional<Peak<Number>> peak;
+    const auto offer = [&](const Number& x, const std::optional<Number>& value) {
+        if (!peak || (peak->margin && (!value || *value > *peak->margin))) peak = Peak<Number>{x, value};
+    };
+    offer(from, envelopeAt(envelope, from));
+    for (std::size_t k = 0; k + 1 < envelope.size(); ++k) {
+        const Node<Number>& node = envelope[k];
+        if (!(envelope[k + 1].x > from)) continue;
+        if (!(node.x < to)) break;
+        if (node.x > from) offer(node.x, node.value);
+        if (!node.next) offer(node.x < from ? from : node.x, std::nullopt);
+    }
+    offer(to, envelopeAt(envelope, to));
+    return *peak;
 }
 
 // The infimum of |g| over [from, to].
-Rational leastDistance(const Line& g, const Rational& from, const Rational& to) {
-    const Rational a = g.at(from), b = g.at(to);
-    if ((a <= 0 && b >= 0) || (a >= 0 && b <= 0)) return 0;
+template <typename Number>
+Number leastDistance(const Line<Number>& g, const Number& from, const Number& to) {
+    const Number a = g.at(from), b = g.at(to);
+    const Number zero(0);
+    if ((a <= zero && b >= zero) || (a >= zero && b <= zero)) return zero;
     return std::min(absolute(a), absolute(b));
+}
+
+// The closure of the F in [from, to] where g > 0; none when there are none.
+template <typename Number>
+std::optional<std::pair<Number, Number>> wherePositive(const Line<Number>& g, Number from, Number to) {
+    const Number zero(0);
+    if (g.slope == zero) {
+        if (g.intercept > zero) return std::pair<Number, Number>{from, to};
+        return std::nullopt;
+    }
+    const Number root = -g.intercept / g.slope;
+    if (g.slope > zero && root > from) from = root;
+    if (g.slope < zero && root < to) to = root;
+    // g > 0 holds at some F of [from, to] only when the interval is more than its root.
+    if (from > to || (from == to && !(g.at(from) > zero))) return std::nullopt;
+    return std::pair<Number, Number>{from, to};
 }
 
 // The infimum over [from, to] of | |M*Flo| - |Fout| |, which is linear between the F where the
 // LO or the output is zero.
-Rational leastBirdieDistance(const Line& lo, const Line& out, const Rational& harmonic, const Rational& from,
-                             const Rational& to) {
-    std::vector<Rational> points = {from, to};
-    for (const Line* g : {&lo, &out}) {
-        if (g->slope == 0) continue;
-        const Rational root = -g->intercept / g->slope;
+template <typename Number>
+Number leastBirdieDistance(const Line<Number>& lo, const Line<Number>& out, const Number& harmonic, const Number& from,
+                           const Number& to) {
+    std::vector<Number> points = {from, to};
+    for (const Line<Number>* g : {&lo, &out}) {
+        if (g->slope == Number(0)) continue;
+        const Number root = -g->intercept / g->slope;
         if (from < root && root < to) points.push_back(root);
     }
     std::sort(points.begin(), points.end());
-    const auto h = [&](const Rational& f) -> Rational { return harmonic * absolute(lo.at(f)) - absolute(out.at(f)); };
-    Rational least = absolute(h(points.front()));
+    const auto h = [&](const Number& f) -> Number { return harmonic * absolute(lo.at(f)) - absolute(out.at(f)); };
+    Number least = absolute(h(points.front()));
+    const Number zero(0);
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const Rational a = h(points[i - 1]), b = h(points[i]);
-        if ((a <= 0 && b >= 0) || (a >= 0 && b <= 0)) return 0;
-        least = std::min(least, absolute(b));
+        const Number a = h(points[i - 1]), b = h(points[i]);
+        if ((a <= zero && b >= zero) || (a >= zero && b <= zero)) return zero;
+        if (absolute(b) < least) least = absolute(b);
     }
     return least;
+}
+
+template <typename Number>
+Line<Number> lineOf(const Form<Number>& form, const Number& fixed) {
+    return {form.f, form.p * fixed};
+}
+
+template <typename Number>
+struct LeastMargin {
+    Number margin;
+    PlanLimit limit;
+};
+
+template <typename Number>
+std::optional<LeastMargin<Number>> marginOf(const MixerDescription& mixer, const Inputs<Number>& inputs,
+                                            const Number& fixed) {
+    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
+    const Line<Number> lo = lineOf(wanted.lo(), fixed), out = lineOf(wanted.output(), fixed);
+    std::optional<LeastMargin<Number>> least;
+    // The first that reaches the least keeps it: products, sweeps and rules come in tie order.
+    const auto offer = [&](const Number& margin, SpurProduct product, int sweep, PlanRule rule) {
+        if (!least || margin < least->margin) least = LeastMargin<Number>{margin, {product, sweep, rule}};
+    };
+    const Number zero(0), one(1);
+    exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
+        const bool birdie = isBirdie(mixer.side, product);
+        const Line<Number> fx = birdie ? Line<Number>{zero, zero} : lineOf(wanted.spur(product), fixed);
+        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+            const auto& [from, to] = inputs.sweeps[s];
+            const int sweep = static_cast<int>(s) + 1;
+            if (birdie) {
+                const Number harmonic(std::abs(product.m));
+                offer(leastBirdieDistance(lo, out, harmonic, from, to) - inputs.guard, product, sweep,
+                      PlanRule::birdie);
+                continue;
+            }
+            const auto positive = wherePositive(fx, from, to);
+            if (!positive) continue;
+            const Line<Number> offset{fx.slope - one, fx.intercept};
+            offer(leastDistance(offset, positive->first, positive->second) - inputs.guard, product, sweep,
+                  PlanRule::window);
+            if (inputs.passband) {
+                const Number a = fx.at(positive->first), b = fx.at(positive->second);
+                const Number low = a < b ? a : b, high = a < b ? b : a;
+                Number outside = zero;
+                if (inputs.passband->first - high > outside) outside = inputs.passband->first - high;
+                if (low - inputs.passband->second > outside) outside = low - inputs.passband->second;
+                offer(outside, product, sweep, PlanRule::passband);
+            }
+        }
+    });
+    return least;
+}
+
+std::optional<PlanRange> rangeOf(const Interval<Rational>& range) {
+    if (range.empty()) return std::nullopt;
+    return PlanRange{range.low, range.lowOpen, range.high, range.highOpen};
+}
+
+template <typename Number>
+Interval<Rational> rationalInterval(const Interval<Number>& range) {
+    return {rationalOf(range.low), rationalOf(range.high), range.lowOpen, range.highOpen, range.none};
+}
+
+template <typename Number>
+std::optional<Rational> rationalOf(const std::optional<Number>& value) {
+    if (!value) return std::nullopt;
+    return rationalOf(*value);
+}
+
+template <typename Number>
+std::vector<PlanZone> rationalZones(const std::vector<ZoneBounds<Number>>& zones) {
+    std::vector<PlanZone> result;
+    for (const ZoneBounds<Number>& zone : zones) {
+        result.push_back({rationalOf(zone.from), rationalOf(zone.to), zone.fromLimit, zone.toLimit, {}, std::nullopt});
+    }
+    return result;
+}
+
+template <typename Number>
+std::vector<PlanZone> zonesIn(const MixerDescription& mixer, const PlanInputs& plan) {
+    const Inputs<Number> inputs = inputsOf<Number>(plan);
+    const Interval<Number> range = admissibleOf(mixer, inputs);
+    if (range.empty()) return {};
+    const std::vector<Piece<Number>> pieces = piecesOf(mixer, inputs, range);
+    std::vector<const Piece<Number>*> shadows;
+    for (const Piece<Number>& piece : pieces) {
+        if (piece.shadow) shadows.push_back(&piece);
+    }
+    return rationalZones(zonesOf(shadows, inputs, range));
+}
+
+template <typename Number>
+Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
+    Plan answer;
+    const Inputs<Number> inputs = inputsOf<Number>(plan);
+    const Interval<Number> range = admissibleOf(mixer, inputs);
+    answer.admissible = rangeOf(rationalInterval(range));
+    if (!answer.admissible) return answer;
+    const std::vector<Piece<Number>> pieces = piecesOf(mixer, inputs, range);
+    std::vector<const Piece<Number>*> shadows;
+    for (const Piece<Number>& piece : pieces) {
+        if (piece.shadow) shadows.push_back(&piece);
+    }
+    const std::vector<ZoneBounds<Number>> zones = zonesOf(shadows, inputs, range);
+    const Envelope<Number> envelope = marginEnvelope(pieces, range.low, range.high);
+    answer.zones = rationalZones(zones);
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        const Peak<Number> peak = peakOf(envelope, zones[k].from, zones[k].to);
+        answer.zones[k].at = rationalOf(peak.at);
+        answer.zones[k].margin = rationalOf(peak.margin);
+    }
+    // Over the closure, as the zones' largest margins: where the margin grows towards a P that
+    // is no plan, its supremum is reached only there.
+    const Peak<Number> best = peakOf(envelope, range.low, range.high);
+    if (best.margin) {
+        const std::optional<LeastMargin<Number>> least = marginOf(mixer, inputs, best.at);
+        answer.best = PlanBest{rationalOf(best.at), {rationalOf(least->margin), least->limit}};
+    }
+    for (std::size_t k = 0; k + 1 < envelope.size(); ++k) {
+        const Node<Number>& node = envelope[k];
+        const Number& to = envelope[k + 1].x;
+        answer.margin.push_back({rationalOf(node.x), rationalOf(to), rationalOf(valueOn(node.next, node.x)),
+                                 rationalOf(valueOn(node.next, to))});
+    }
+    return answer;
+}
+
+// In Checked numbers, and where they do not suffice in GMP's rationals: the same answer.
+template <typename Answer>
+Answer solved(Answer (*checked)(const MixerDescription&, const PlanInputs&),
+              Answer (*rational)(const MixerDescription&, const PlanInputs&), const MixerDescription& mixer,
+              const PlanInputs& inputs) {
+    try {
+        return checked(mixer, inputs);
+    } catch (const Overflow&) {
+        return rational(mixer, inputs);
+    }
+}
+
+template <typename Number>
+std::optional<PlanMargin> marginIn(const MixerDescription& mixer, const PlanInputs& plan, const Rational& fixed) {
+    const std::optional<LeastMargin<Number>> least = marginOf(mixer, inputsOf<Number>(plan), numberOf<Number>(fixed));
+    if (!least) return std::nullopt;
+    return PlanMargin{rationalOf(least->margin), least->limit};
 }
 
 }  // namespace
 
-std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed) {
-    if (mixer.fixedCase == FixedCase::none) return std::nullopt;
-    const Wanted wanted = Wanted::of(mixer);
-    const Line lo = lineOf(wanted.lo(), fixed), out = lineOf(wanted.output(), fixed);
-    std::optional<PlanMargin> least;
-    // The first that reaches the least keeps it: products, sweeps and rules come in tie order.
-    const auto offer = [&](const Rational& margin, SpurProduct product, int sweep, PlanRule rule) {
-        if (!least || margin < least->margin) least = PlanMargin{margin, {product, sweep, rule}};
-    };
-    exact::forEachCountedProduct(
-        mixer, exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder), [&](SpurProduct product) {
-            const bool birdie = isBirdie(mixer.side, product);
-            const Line fx = birdie ? Line{} : lineOf(wanted.spur(product), fixed);
-            for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-                const auto& [from, to] = inputs.sweeps[s];
-                const int sweep = static_cast<int>(s) + 1;
-                if (birdie) {
-                    const Rational harmonic = std::abs(product.m);
-                    offer(leastBirdieDistance(lo, out, harmonic, from, to) - inputs.guard, product, sweep,
-                          PlanRule::birdie);
-                    continue;
-                }
-                const auto positive = wherePositive(fx, from, to);
-                if (!positive) continue;
-                const Line offset{fx.slope - 1, fx.intercept};
-                offer(leastDistance(offset, positive->first, positive->second) - inputs.guard, product, sweep,
-                      PlanRule::window);
-                if (inputs.passband) {
-                    const Rational a = fx.at(positive->first), b = fx.at(positive->second);
-                    const Rational low = std::min(a, b), high = std::max(a, b);
-                    const Rational outside = std::max(std::max(Rational(0), Rational(inputs.passband->low - high)),
-                                                      Rational(low - inputs.passband->high));
-                    offer(outside, product, sweep, PlanRule::passband);
-                }
-            }
-        });
-    return least;
-}
-
 std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const PlanInputs& inputs) {
-    if (mixer.fixedCase == FixedCase::none || !(inputs.fixedMin <= inputs.fixedMax)) return std::nullopt;
-    PlanRange range{inputs.fixedMin, false, inputs.fixedMax, false};
-    const Wanted wanted = Wanted::of(mixer);
-    // Each frequency of the wanted plan is linear in F: above zero over a sweep when it is at
-    // both of its ends.
-    for (const auto& [from, to] : inputs.sweeps) {
-        for (const Form& form : {wanted.input(), wanted.lo(), wanted.output()}) {
-            for (const Rational& f : {from, to}) {
-                const Rational constant = form.f * f;
-                if (form.p == 0) {
-                    if (!(constant > 0)) return std::nullopt;
-                    continue;
-                }
-                const Rational zeroAt = -constant / form.p;
-                if (form.p > 0 && (zeroAt > range.low || (zeroAt == range.low && !range.lowOpen))) {
-                    range.low = zeroAt;
-                    range.lowOpen = true;
-                }
-                if (form.p < 0 && (zeroAt < range.high || (zeroAt == range.high && !range.highOpen))) {
-                    range.high = zeroAt;
-                    range.highOpen = true;
-                }
-            }
-        }
-    }
-    if (range.low > range.high || (range.low == range.high && (range.lowOpen || range.highOpen))) return std::nullopt;
-    return range;
+    if (mixer.fixedCase == FixedCase::none) return std::nullopt;
+    return rangeOf(admissibleOf(mixer, inputsOf<Rational>(inputs)));
 }
 
 std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs) {
-    const std::optional<PlanRange> range = admissibleRange(mixer, inputs);
-    if (!range) return {};
-    const Wanted wanted = Wanted::of(mixer);
-    std::vector<Shadow> shadows;
-    int enumeration = 0;  // the products' order, for ties
-    exact::forEachCountedProduct(mixer, exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder),
-                                 [&](SpurProduct product) {
-                                     ++enumeration;
-                                     const auto conflicts = conflictsOf(wanted, mixer.side, product, inputs);
-                                     for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-                                         for (const auto& [rule, halfPlanes] : conflicts) {
-                                             if (const auto shadow = shadowOf(inputs.sweeps[s], inputs, halfPlanes)) {
-                                                 const int sweep = static_cast<int>(s) + 1;
-                                                 shadows.push_back({shadow->first,
-                                                                    shadow->second,
-                                                                    {enumeration, sweep, static_cast<int>(rule)},
-                                                                    {product, sweep, rule}});
-                                             }
-                                         }
-                                     }
-                                 });
-    std::sort(shadows.begin(), shadows.end(),
-              [](const Shadow& a, const Shadow& b) { return a.low < b.low || (a.low == b.low && a.order < b.order); });
+    if (mixer.fixedCase == FixedCase::none) return {};
+    return solved(&zonesIn<Checked>, &zonesIn<Rational>, mixer, inputs);
+}
 
-    // A limit inside (P1, P2) and not where admissibility ends; otherwise none.
-    const auto limitAt = [&](const Rational& at, const Shadow* closer) -> std::optional<PlanLimit> {
-        if (closer == nullptr || at == inputs.fixedMin || at == inputs.fixedMax) return std::nullopt;
-        if ((range->lowOpen && at == range->low) || (range->highOpen && at == range->high)) return std::nullopt;
-        return closer->limit;
-    };
-    std::vector<PlanZone> zones;
-    Rational reach = range->low;     // forbidden or inadmissible up to here
-    const Shadow* closer = nullptr;  // what reaches there; none at the admissible range's start
-    const auto addZone = [&](const Rational& to, const Shadow* next) {
-        if (!(reach < to)) return;
-        zones.push_back({reach, to, limitAt(reach, closer), limitAt(to, next)});
-    };
-    for (const Shadow& shadow : shadows) {
-        if (shadow.low > reach) {
-            if (shadow.low >= range->high) break;
-            addZone(shadow.low, &shadow);
-        }
-        if (shadow.high > reach) {
-            reach = shadow.high;
-            closer = &shadow;
-        } else if (shadow.high == reach && closer != nullptr && shadow.order < closer->order) {
-            closer = &shadow;
-        }
+std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed) {
+    if (mixer.fixedCase == FixedCase::none) return std::nullopt;
+    try {
+        return marginIn<Checked>(mixer, inputs, fixed);
+    } catch (const Overflow&) {
+        return marginIn<Rational>(mixer, inputs, fixed);
     }
-    addZone(range->high, nullptr);
-    return zones;
+}
+
+Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs) {
+    if (mixer.fixedCase == FixedCase::none) return {};
+    return solved(&planIn<Checked>, &planIn<Rational>, mixer, inputs);
 }
 
 }  // namespace mixchart

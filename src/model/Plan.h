@@ -48,6 +48,10 @@ struct PlanZone {
     Rational to;
     std::optional<PlanLimit> fromLimit;
     std::optional<PlanLimit> toLimit;
+    // The largest margin over the zone's closure and the lowest P where it is reached; none for
+    // +infinity, at the lowest P where nothing can count. Set by solvePlan, not by planZones.
+    Rational at = 0;
+    std::optional<Rational> margin = std::nullopt;
 
     bool operator==(const PlanZone&) const = default;
 };
@@ -76,5 +80,37 @@ struct PlanMargin {
 };
 
 std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed);
+
+// The lowest P where the margin is largest, with that margin and the product that limits it.
+// Taken over the closure of the admissible P, as the zones' largest margins are: where the margin
+// grows towards a P that is no plan, its supremum is reached only there, and that end is given.
+struct PlanBest {
+    Rational at;
+    PlanMargin margin;
+};
+
+// One piece of the margin against P: linear over the open interval (from, to), with its limits at
+// the ends; none for +infinity (nothing can count there).
+struct PlanSegment {
+    Rational from;
+    Rational to;
+    std::optional<Rational> fromMargin;
+    std::optional<Rational> toMargin;
+};
+
+// The whole answer: the admissible P (none: no P in [P1, P2] is a plan), the zones with their
+// largest margins, the best plan (none when there is no admissible P or the margin is +infinity
+// there), and the margin over the admissible P as its exact pieces, ascending and end to end.
+// Solved from each product's margin in each sweep, which is convex and piecewise linear in P
+// (Fourier-Motzkin elimination of F), and their lower envelope; never by stepping P. In 128-bit
+// checked rationals, and where those would overflow in GMP's.
+struct Plan {
+    std::optional<PlanRange> admissible;
+    std::vector<PlanZone> zones;
+    std::optional<PlanBest> best;
+    std::vector<PlanSegment> margin;
+};
+
+Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs);
 
 }  // namespace mixchart

@@ -534,3 +534,292 @@ TEST(Plan, TheMarginAgreesWithTheZones) {
 
 }  // namespace
 }  // namespace mixchart
+
+namespace mixchart {
+namespace {
+
+// The reference margin at P, from the physics: for each product and sweep, the least of each
+// rule's distance over the F where it can count. Each distance is piecewise linear in F, so the
+// least lies at an end of those F or where a piece of it changes: it is looked for only there.
+struct ReferenceMargin {
+    Rational margin;
+    PlanLimit limit;
+};
+
+Rational magnitude(const Rational& v) { return v < 0 ? Rational(-v) : v; }
+
+// The F in [a, b] where line (in F alone, at the given P) is zero, if one.
+std::optional<Rational> rootIn(const Line& line, const Rational& p, const Rational& a, const Rational& b) {
+    if (line.f == 0) return std::nullopt;
+    const Rational f = -(line.p * p + line.c) / line.f;
+    if (f < a || f > b) return std::nullopt;
+    return f;
+}
+
+std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational& p) {
+    const PlanInputs& in = q.inputs;
+    const Wanted w = wantedOf(q.setup);
+    std::optional<ReferenceMargin> least;
+    const auto offer = [&](const Rational& margin, SpurProduct product, int sweep, PlanRule rule) {
+        if (!least || margin < least->margin) least = ReferenceMargin{margin, {product, sweep, rule}};
+    };
+    forEachProduct(
+        q.products, static_cast<float>(in.minOrder.get_d()), static_cast<float>(in.maxOrder.get_d()), std::nullopt,
+        [&](SpurProduct product) {
+            const int n = product.n, m = product.m;
+            if (n == si(q.setup.type) && m == sl(q.setup.type)) return;
+            for (std::size_t s = 0; s < in.sweeps.size(); ++s) {
+                const int sweep = static_cast<int>(s) + 1;
+                const auto& [a, b] = in.sweeps[s];
+                std::vector<Rational> candidates{a, b};
+                const auto addRoot = [&](const Line& line, const Rational& from, const Rational& to) {
+                    if (const auto f = rootIn(line, p, from, to)) candidates.push_back(*f);
+                };
+                if (n == 0 && !outputSide(q.setup)) {
+                    const Rational harmonic(std::abs(m));
+                    for (const Line& piece : {w.lo * harmonic - w.out, w.lo * harmonic + w.out, w.lo, w.out}) {
+                        addRoot(piece, a, b);
+                    }
+                    Rational distance = -1;
+                    for (const Rational& f : candidates) {
+                        const Rational d = magnitude(harmonic * magnitude(w.lo.at(f, p)) - magnitude(w.out.at(f, p)));
+                        if (distance < 0 || d < distance) distance = d;
+                    }
+                    offer(distance - in.guard, product, sweep, PlanRule::birdie);
+                    continue;
+                }
+                // The closure of the F where the spur frequency is above zero.
+                const Line fx = spurOf(q.setup, n, m);
+                Rational from = a, to = b;
+                const bool aboveAtA = fx.at(a, p) > 0, aboveAtB = fx.at(b, p) > 0;
+                if (!aboveAtA && !aboveAtB) continue;
+                if (!aboveAtA) from = *rootIn(fx, p, a, b);
+                if (!aboveAtB) to = *rootIn(fx, p, a, b);
+                candidates = {from, to};
+                addRoot(fx - swept, from, to);
+                std::optional<Rational> window;
+                for (const Rational& f : candidates) {
+                    const Rational d = magnitude(fx.at(f, p) - f) - in.guard;
+                    if (!window || d < *window) window = d;
+                }
+                offer(*window, product, sweep, PlanRule::window);
+                if (!in.passband) continue;
+                addRoot(fx - constant(in.passband->low), from, to);
+                addRoot(fx - constant(in.passband->high), from, to);
+                std::optional<Rational> passband;
+                for (const Rational& f : candidates) {
+                    const Rational x = fx.at(f, p);
+                    const Rational d = x < in.passband->low    ? Rational(in.passband->low - x)
+                                       : x > in.passband->high ? Rational(x - in.passband->high)
+                                                               : Rational(0);
+                    if (!passband || d < *passband) passband = d;
+                }
+                offer(*passband, product, sweep, PlanRule::passband);
+            }
+        });
+    return least;
+}
+
+std::optional<Rational> marginOnly(const std::optional<ReferenceMargin>& m) {
+    if (!m) return std::nullopt;
+    return m->margin;
+}
+
+// The margin's pieces against the reference inside each piece, and the zones' largest margins and
+// the best plan against it where they are reached.
+TEST(Plan, TheMarginIsTheReferenceMargin) {
+    std::mt19937 random(2112);
+    int segments = 0, infinite = 0, bests = 0;
+    for (int i = 0; i < 250; ++i) {
+        const Question q = randomQuestion(random);
+        SCOPED_TRACE(describe(q));
+        const Plan plan = solvePlan(mixerFor(q), q.inputs);
+        ASSERT_EQ(plan.zones.size(), planZones(mixerFor(q), q.inputs).size());
+        // The pieces cover the admissible P, end to end.
+        if (plan.admissible && plan.admissible->low < plan.admissible->high) {
+            ASSERT_FALSE(plan.margin.empty());
+            EXPECT_EQ(plan.margin.front().from, plan.admissible->low);
+            EXPECT_EQ(plan.margin.back().to, plan.admissible->high);
+        }
+        for (std::size_t k = 1; k < plan.margin.size(); ++k) ASSERT_EQ(plan.margin[k].from, plan.margin[k - 1].to);
+        for (const PlanSegment& segment : plan.margin) {
+            ASSERT_LT(segment.from, segment.to);
+            for (const Rational& t : {Rational(1, 3), Rational(3, 4)}) {
+                const Rational p = segment.from + t * (segment.to - segment.from);
+                const std::optional<Rational> line =
+                    segment.fromMargin
+                        ? std::optional<Rational>(*segment.fromMargin + t * (*segment.toMargin - *segment.fromMargin))
+                        : std::nullopt;
+                ASSERT_EQ(line, marginOnly(referenceMargin(q, p))) << "at " << p;
+            }
+            ++segments;
+            if (!segment.fromMargin) ++infinite;
+        }
+        for (const PlanZone& zone : plan.zones) {
+            EXPECT_EQ(zone.margin, marginOnly(referenceMargin(q, zone.at))) << "zone at " << zone.at;
+            EXPECT_TRUE(zone.from <= zone.at && zone.at <= zone.to);
+        }
+        if (plan.best) {
+            ++bests;
+            const std::optional<ReferenceMargin> at = referenceMargin(q, plan.best->at);
+            ASSERT_TRUE(at);
+            EXPECT_EQ(plan.best->margin.margin, at->margin);
+            EXPECT_EQ(plan.best->margin.limit, at->limit);
+        }
+    }
+    EXPECT_GT(segments, 500);
+    EXPECT_GT(infinite, 5);
+    EXPECT_GT(bests, 100);
+}
+
+// The best plan and each zone's largest margin are at least every margin of a dense scan of P and
+// of a finer scan around the scan's best, and no lower P reaches them.
+TEST(Plan, TheBestIsTheLargestMarginOfADenseScan) {
+    std::mt19937 random(1221);
+    int checked = 0;
+    for (int i = 0; i < 80; ++i) {
+        const Question q = randomQuestion(random);
+        SCOPED_TRACE(describe(q));
+        const Plan plan = solvePlan(mixerFor(q), q.inputs);
+        if (!plan.admissible) continue;
+        const Rational low = plan.admissible->low, high = plan.admissible->high;
+        if (low == high) continue;
+        constexpr int steps = 400;
+        const Rational step = (high - low) / steps;
+        std::vector<std::pair<Rational, std::optional<Rational>>> scan;
+        for (int k = 1; k < steps; ++k) {
+            const Rational p = low + step * k;
+            scan.emplace_back(p, marginOnly(referenceMargin(q, p)));
+        }
+        // Around the scan's best, ten times finer.
+        const auto top = std::max_element(scan.begin(), scan.end(), [](const auto& a, const auto& b) {
+            return a.second && (!b.second || *a.second < *b.second);
+        });
+        const Rational centre = top->first;
+        for (int k = -50; k <= 50; ++k) {
+            const Rational p = centre + step * k / 50;
+            if (low < p && p < high) scan.emplace_back(p, marginOnly(referenceMargin(q, p)));
+        }
+        for (const auto& [p, margin] : scan) {
+            if (!margin) {
+                EXPECT_FALSE(plan.best) << "+infinity at " << p;
+                continue;
+            }
+            ASSERT_TRUE(plan.best);
+            EXPECT_LE(*margin, plan.best->margin.margin) << "at " << p;
+            if (p < plan.best->at) {
+                EXPECT_LT(*margin, plan.best->margin.margin) << "a lower P reaches it: " << p;
+            }
+            for (const PlanZone& zone : plan.zones) {
+                if (zone.from <= p && p <= zone.to && zone.margin) {
+                    EXPECT_LE(*margin, *zone.margin) << "at " << p;
+                }
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+}
+
+TEST(Plan, TheBestOfTheTextbookCases) {
+    // The image's case (see the worked cases): the image F - 2P is above zero somewhere in the
+    // band only while P < 60, and its margin there is its passband distance 2P - 20 (its window
+    // distance 2P is larger); from 60 on nothing counts.
+    const std::vector<Worked> cases = workedCases();
+    const Plan image = solvePlan(cases[0].mixer, cases[0].inputs);
+    ASSERT_EQ(image.zones.size(), 1U);
+    EXPECT_EQ(image.zones[0].at, 60);
+    EXPECT_EQ(image.zones[0].margin, std::nullopt);
+    EXPECT_FALSE(image.best);
+    // Up to P = 10 the image passes the preselector (0), then 2P - 20, then +infinity.
+    const auto piece = [](int from, int to, std::optional<Rational> a, std::optional<Rational> b) {
+        return std::tuple{Rational(from), Rational(to), std::move(a), std::move(b)};
+    };
+    std::vector<std::tuple<Rational, Rational, std::optional<Rational>, std::optional<Rational>>> pieces;
+    for (const PlanSegment& s : image.margin) pieces.emplace_back(s.from, s.to, s.fromMargin, s.toMargin);
+    EXPECT_EQ(pieces,
+              (decltype(pieces){piece(1, 10, Rational(0), Rational(0)), piece(10, 60, Rational(0), Rational(100)),
+                                piece(60, 100, std::nullopt, std::nullopt)}));
+    // With P2 = 50 the best is P2, margin 80.
+    PlanInputs lower = cases[0].inputs;
+    lower.fixedMax = 50;
+    const Plan capped = solvePlan(cases[0].mixer, lower);
+    ASSERT_TRUE(capped.best);
+    EXPECT_EQ(capped.best->at, 50);
+    EXPECT_EQ(capped.best->margin.margin, 80);
+    EXPECT_EQ(capped.best->margin.limit, limit(-1, 1, 1, PlanRule::passband));
+    // The birdie's case, order 2 of all: with the LO F - P, (-1, 1) keeps the window distance
+    // 2P (while its F - 2P is above zero, P < 60), (1, 1) at 2P - F the distance 200 - 2P (where
+    // it is above zero, P > 50), (2, 0) at P/2 the distance 100 - P/2, and the birdies (0, +-2)
+    // |2F - 3P|: 200 - 3P below the first zone's end 200/3 and 3P - 240 above the second's start
+    // 80. The first zone peaks where 2P = 200 - 3P = 100 - P/2, at 40 with 80: three products tie,
+    // and (-1, 1) comes first; the second where 3P - 240 = 200 - 2P, at 88 with 24.
+    const Plan birdie = solvePlan(cases[2].mixer, cases[2].inputs);
+    ASSERT_EQ(birdie.zones.size(), 2U);
+    EXPECT_EQ(birdie.zones[0].at, 40);
+    EXPECT_EQ(birdie.zones[0].margin, Rational(80));
+    EXPECT_EQ(birdie.zones[1].at, 88);
+    EXPECT_EQ(birdie.zones[1].margin, Rational(24));
+    ASSERT_TRUE(birdie.best);
+    EXPECT_EQ(birdie.best->at, 40);
+    EXPECT_EQ(birdie.best->margin.margin, 80);
+    EXPECT_EQ(birdie.best->margin.limit, limit(-1, 1, 1, PlanRule::window));
+    // No P is a plan: nothing at all.
+    const Plan none = solvePlan(cases.back().mixer, cases.back().inputs);
+    EXPECT_FALSE(none.admissible);
+    EXPECT_TRUE(none.zones.empty());
+    EXPECT_FALSE(none.best);
+    EXPECT_TRUE(none.margin.empty());
+}
+
+// Every frequency, the guard and the passband scaled by one factor scale the whole answer by it:
+// with a factor of 10^30 the numbers no longer fit the fast path, and GMP's rationals must give
+// the same answer.
+TEST(Plan, LargeNumbersGiveTheSameAnswerScaled) {
+    std::mt19937 random(30);
+    const Rational k(mpz_class("1000000000000000000000000000000"));
+    int zones = 0;
+    for (int i = 0; i < 60; ++i) {
+        const Question q = randomQuestion(random);
+        SCOPED_TRACE(describe(q));
+        PlanInputs scaled = q.inputs;
+        scaled.fixedMin *= k;
+        scaled.fixedMax *= k;
+        for (auto& [a, b] : scaled.sweeps) {
+            a *= k;
+            b *= k;
+        }
+        scaled.guard *= k;
+        if (scaled.passband) scaled.passband = Passband{scaled.passband->low * k, scaled.passband->high * k};
+        const Plan plan = solvePlan(mixerFor(q), q.inputs), large = solvePlan(mixerFor(q), scaled);
+        const auto times = [&](const std::optional<Rational>& v) -> std::optional<Rational> {
+            if (!v) return std::nullopt;
+            return Rational(*v * k);
+        };
+        ASSERT_EQ(plan.zones.size(), large.zones.size());
+        for (std::size_t z = 0; z < plan.zones.size(); ++z) {
+            PlanZone expected = plan.zones[z];
+            expected.from *= k;
+            expected.to *= k;
+            expected.at *= k;
+            expected.margin = times(expected.margin);
+            EXPECT_EQ(large.zones[z], expected);
+            ++zones;
+        }
+        ASSERT_EQ(plan.best.has_value(), large.best.has_value());
+        if (plan.best) {
+            EXPECT_EQ(large.best->at, plan.best->at * k);
+            EXPECT_EQ(large.best->margin.margin, plan.best->margin.margin * k);
+            EXPECT_EQ(large.best->margin.limit, plan.best->margin.limit);
+        }
+        ASSERT_EQ(plan.margin.size(), large.margin.size());
+        for (std::size_t m = 0; m < plan.margin.size(); ++m) {
+            EXPECT_EQ(large.margin[m].from, plan.margin[m].from * k);
+            EXPECT_EQ(large.margin[m].toMargin, times(plan.margin[m].toMargin));
+        }
+    }
+    EXPECT_GT(zones, 40);
+}
+
+}  // namespace
+}  // namespace mixchart

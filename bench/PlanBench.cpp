@@ -1,0 +1,84 @@
+// The plan of the heaviest set-up: orders 2 to 20 with every product, an IF chosen for three
+// receive bands that share it, with the window and a preselector, solved exactly (zones, largest
+// margins, the best plan and the margin's pieces); and the ratio to
+// a scan of the IF at 10,000 steps that solves the exact bands of every sweep at each step.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "model/Bands.h"
+#include "model/Mixer.h"
+#include "model/Plan.h"
+#include "state/ProgramState.h"
+
+namespace mixchart::bench {
+namespace {
+
+constexpr int scanSteps = 10000;
+
+// Type 1 (the LO below the input), the output fixed: an IF from 10 to 2000 for three receive
+// bands that share it, behind one preselector.
+MixerDescription planMixer() {
+    ProgramState state;
+    chooseConversionType(state, 1);
+    chooseFixedFrequency(state, 1, 100);
+    chooseOrders(state, 2, 20);
+    state.allProducts = true;
+    return describeMixer(state);
+}
+
+PlanInputs planInputs() {
+    return {.fixedMin = 10,
+            .fixedMax = 2000,
+            .sweeps = {{Rational(1000), Rational(1005)},
+                       {Rational(1100), Rational(1105)},
+                       {Rational(1200), Rational(1205)}},
+            .guard = 1,
+            .passband = Passband{Rational(990), Rational(1230)},
+            .minOrder = 2,
+            .maxOrder = 20};
+}
+
+// The same question answered by stepping the IF: the exact bands of each sweep at each step.
+double scanSeconds(const MixerDescription& mixer, const PlanInputs& plan) {
+    const auto start = std::chrono::steady_clock::now();
+    int clear = 0;
+    const Rational step = (plan.fixedMax - plan.fixedMin) / scanSteps;
+    for (int s = 0; s <= scanSteps; ++s) {
+        const Rational fixed = plan.fixedMin + step * s;
+        bool free = true;
+        for (const auto& [from, to] : plan.sweeps) {
+            const std::vector<Band> bands =
+                spurFreeBands(mixer, {fixed, from, to, plan.guard, plan.passband, plan.minOrder, plan.maxOrder});
+            free = free && bands.size() == 1 && bands.front().from == from && bands.front().to == to;
+        }
+        clear += free ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(clear);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void HeaviestPlan(benchmark::State& bench) {
+    const MixerDescription mixer = planMixer();
+    const PlanInputs inputs = planInputs();
+    std::size_t zones = 0, pieces = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t iterations = 0;
+    for (auto _ : bench) {
+        const Plan solved = solvePlan(mixer, inputs);
+        zones = solved.zones.size();
+        pieces = solved.margin.size();
+        benchmark::DoNotOptimize(solved.zones.data());
+        ++iterations;
+    }
+    const double solveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                static_cast<double>(iterations);
+    bench.counters["zones"] = static_cast<double>(zones);
+    bench.counters["pieces"] = static_cast<double>(pieces);
+    static const double scan = scanSeconds(mixer, inputs);  // once: it takes several seconds
+    bench.counters["scan_ratio"] = scan / solveSeconds;
+}
+BENCHMARK(HeaviestPlan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace mixchart::bench

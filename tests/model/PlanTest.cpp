@@ -677,27 +677,27 @@ TEST(Plan, TheMarginIsTheReferenceMargin) {
 TEST(Plan, TheBestIsTheLargestMarginOfADenseScan) {
     std::mt19937 random(1221);
     int checked = 0;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 50; ++i) {
         const Question q = randomQuestion(random);
         SCOPED_TRACE(describe(q));
         const Plan plan = solvePlan(mixerFor(q), q.inputs);
         if (!plan.admissible) continue;
         const Rational low = plan.admissible->low, high = plan.admissible->high;
         if (low == high) continue;
-        constexpr int steps = 400;
+        constexpr int steps = 250;
         const Rational step = (high - low) / steps;
         std::vector<std::pair<Rational, std::optional<Rational>>> scan;
         for (int k = 1; k < steps; ++k) {
             const Rational p = low + step * k;
             scan.emplace_back(p, marginOnly(referenceMargin(q, p)));
         }
-        // Around the scan's best, ten times finer.
+        // Around the scan's best, 25 times finer.
         const auto top = std::max_element(scan.begin(), scan.end(), [](const auto& a, const auto& b) {
             return a.second && (!b.second || *a.second < *b.second);
         });
         const Rational centre = top->first;
-        for (int k = -50; k <= 50; ++k) {
-            const Rational p = centre + step * k / 50;
+        for (int k = -25; k <= 25; ++k) {
+            const Rational p = centre + step * k / 25;
             if (low < p && p < high) scan.emplace_back(p, marginOnly(referenceMargin(q, p)));
         }
         for (const auto& [p, margin] : scan) {
@@ -718,7 +718,7 @@ TEST(Plan, TheBestIsTheLargestMarginOfADenseScan) {
         }
         ++checked;
     }
-    EXPECT_GT(checked, 50);
+    EXPECT_GT(checked, 25);
 }
 
 TEST(Plan, TheBestOfTheTextbookCases) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The README's examples are true: each command shown after "$ " in the section on options and
-commands is run, in one scratch directory, and prints the lines shown under it.
+commands is run, in one scratch directory, and prints the lines shown under it; each picture the
+section shows from doc/ (![...](doc/NAME.png)) is the file NAME.png that its commands wrote.
 
 Usage: readme_examples.py README BUILT_MIXCHART"""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -48,4 +50,11 @@ with tempfile.TemporaryDirectory() as scratch:
             failed = True
             print(f"README example differs: $ {command}\n--- shown\n" + "\n".join(expected) +
                   f"\n--- printed (status {run.returncode})\n" + "\n".join(got) + run.stderr)
+    section = "\n".join(lines[start:end])
+    for picture in re.findall(r"!\[[^\]]*\]\((doc/[^)]+)\)", section):
+        shown = os.path.join(os.path.dirname(os.path.abspath(readme)), picture)
+        written = os.path.join(scratch, os.path.basename(picture))
+        if not os.path.exists(written) or open(written, "rb").read() != open(shown, "rb").read():
+            failed = True
+            print(f"README picture {picture} is not what its example writes")
 sys.exit(1 if failed else 0)

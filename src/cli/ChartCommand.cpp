@@ -5,10 +5,7 @@
 #include "model/Bands.h"
 #include "model/Mixer.h"
 #include "output/Exports.h"
-#include "output/PngWriter.h"
-#include "output/SvgWriter.h"
 #include "output/TextFile.h"
-#include "platform/PsfFont.h"
 
 namespace mixchart {
 
@@ -78,31 +75,11 @@ int writeChartData(const ChartCommand& command, const ProgramState& state, std::
     return writeOut(out, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands));
 }
 
-int writeChartPicture(const ChartCommand& command, const ProgramState& state, std::FILE* err) {
-    std::string reason;
-    if (isSvgPath(*command.output)) {
-        if (!writeTextFile(*command.output, chartSvg(drawChart(state)), reason)) {
-            return notWritten(err, *command.output, reason);
-        }
-        return exitStatus::normal;
-    }
-    const FontResult font = loadChartFont(command.fontPath);
-    if (!font.font) {
-        std::fprintf(err, "mixchart: %s\n", font.error.c_str());
-        return exitStatus::usage;
-    }
-    Raster raster;
-    TextScreen text;
-    GraphicsScreen graphics(raster);
-    replayDrawing(drawChart(state), graphics, raster, text, *font.font);
-    if (!writePng(raster, *command.output, reason)) return notWritten(err, *command.output, reason);
-    return exitStatus::normal;
-}
-
 int runChart(const ChartCommand& command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state = stateOfChart(command, err);
     if (!state) return exitStatus::usage;
-    return command.format ? writeChartData(command, *state, out) : writeChartPicture(command, *state, err);
+    return command.format ? writeChartData(command, *state, out)
+                          : writeDrawing(*command.output, drawChart(*state), command.fontPath, err);
 }
 
 class ChartOptions final : public GivenOptions {

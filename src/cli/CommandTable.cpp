@@ -24,7 +24,8 @@ std::string commandHelp(std::string_view usage, std::string_view options) {
 }
 
 std::span<const CommandEntry> commandTable() {
-    static const CommandEntry commands[] = {tableCommandEntry(), chartCommandEntry(), bandsCommandEntry()};
+    static const CommandEntry commands[] = {tableCommandEntry(), chartCommandEntry(), bandsCommandEntry(),
+                                            planCommandEntry()};
     return commands;
 }
 

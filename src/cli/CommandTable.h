@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/LevelFile.h"
 #include "model/Bands.h"
+#include "model/Plan.h"
 #include "model/Products.h"
 
 namespace mixchart {
@@ -60,6 +62,7 @@ std::span<const CommandEntry> commandTable();
 CommandEntry tableCommandEntry();
 CommandEntry chartCommandEntry();
 CommandEntry bandsCommandEntry();
+CommandEntry planCommandEntry();
 
 // A number of an option (see parseOptionNumber); else a usage error naming the option.
 float numberOf(const std::string& option, const std::string& text);
@@ -102,6 +105,13 @@ struct MixerOptions {
 // The exact inputs of the spur-free bands: the mixer's fixed frequency and orders, --sweep A:B
 // (A < B), --guard G (G >= 0) and --passband L:H (L < H), each its decimal text exactly.
 BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, const std::string& guard,
+                        const std::optional<std::string>& passband);
+
+// The exact inputs of the plan: --fixed's range P1:P2 (P1 < P2) of the mixer's fixed frequency,
+// the mixer's orders, each --sweep A:B (A < B; one at least), --guard G and --passband L:H as the
+// bands take them, each its decimal text exactly.
+PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange,
+                        const std::vector<std::string>& sweeps, const std::string& guard,
                         const std::optional<std::string>& passband);
 
 // The level options of one command (or of the menus), as given.

@@ -1,7 +1,14 @@
 #include "cli/Commands.h"
 
+#include "console/GraphicsScreen.h"
 #include "console/ProgramTermination.h"
+#include "console/Raster.h"
+#include "console/TextScreen.h"
 #include "model/Mixer.h"
+#include "output/PngWriter.h"
+#include "output/SvgWriter.h"
+#include "output/TextFile.h"
+#include "platform/PsfFont.h"
 
 namespace mixchart {
 
@@ -25,6 +32,26 @@ int writeOut(std::FILE* out, const std::string& text) {
 int notWritten(std::FILE* err, const std::string& path, const std::string& reason) {
     std::fprintf(err, "mixchart: cannot write %s: %s\n", path.c_str(), reason.c_str());
     return exitStatus::notWritten;
+}
+
+int writeDrawing(const std::string& path, const DrawingList& drawing, const std::optional<std::string>& fontPath,
+                 std::FILE* err) {
+    std::string reason;
+    if (isSvgPath(path)) {
+        if (!writeTextFile(path, chartSvg(drawing), reason)) return notWritten(err, path, reason);
+        return exitStatus::normal;
+    }
+    const FontResult font = loadChartFont(fontPath);
+    if (!font.font) {
+        std::fprintf(err, "mixchart: %s\n", font.error.c_str());
+        return exitStatus::usage;
+    }
+    Raster raster;
+    TextScreen text;
+    GraphicsScreen graphics(raster);
+    replayDrawing(drawing, graphics, raster, text, *font.font);
+    if (!writePng(raster, path, reason)) return notWritten(err, path, reason);
+    return exitStatus::normal;
 }
 
 }  // namespace mixchart

@@ -8,6 +8,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/LevelFile.h"
+#include "console/DrawingList.h"
 #include "state/ProgramState.h"
 
 namespace mixchart {
@@ -23,5 +24,11 @@ int writeOut(std::FILE* out, const std::string& text);
 
 // A file that could not be written, said on `err`: status 4.
 int notWritten(std::FILE* err, const std::string& path, const std::string& reason);
+
+// A drawing list written to `path`: as SVG for a .svg file, else as the 640x350 PNG of its replay
+// onto the raster with the chart font (`fontPath`, or the default one), which only then is
+// loaded. Status 0; 2 when the font cannot be read; 4 when the file cannot be written.
+int writeDrawing(const std::string& path, const DrawingList& drawing, const std::optional<std::string>& fontPath,
+                 std::FILE* err);
 
 }  // namespace mixchart

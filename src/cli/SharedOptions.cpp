@@ -38,6 +38,28 @@ std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std:
     return {exactOf(option, low), exactOf(option, high)};  // braces: the low end is checked first
 }
 
+// --sweep A:B with A < B, exactly.
+std::pair<Rational, Rational> exactSweepOf(const std::string& text) {
+    std::pair<Rational, Rational> sweep = exactRangeOf("--sweep", text);
+    if (!(sweep.first < sweep.second)) throw UsageError{"--sweep", "must be A:B with A < B, not " + text};
+    return sweep;
+}
+
+// --guard G with G >= 0, exactly.
+Rational exactGuardOf(const std::string& text) {
+    Rational guard = exactOf("--guard", text);
+    if (guard < 0) throw UsageError{"--guard", "must be 0 or more, not " + text};
+    return guard;
+}
+
+// --passband L:H with L < H, exactly, if given.
+std::optional<Passband> exactPassbandOf(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const auto [low, high] = exactRangeOf("--passband", *text);
+    if (!(low < high)) throw UsageError{"--passband", "must be L:H with L < H, not " + *text};
+    return Passband{low, high};
+}
+
 }  // namespace
 
 std::pair<float, float> rangeOf(const std::string& option, const std::string& text) {
@@ -51,15 +73,26 @@ BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, con
     inputs.fixed = exactOf("--fixed", mixer.fixedText);
     inputs.minOrder = exactOf("--orders", mixer.minOrderText);
     inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
-    std::tie(inputs.sweepMin, inputs.sweepMax) = exactRangeOf("--sweep", sweep);
-    if (!(inputs.sweepMin < inputs.sweepMax)) throw UsageError{"--sweep", "must be A:B with A < B, not " + sweep};
-    inputs.guard = exactOf("--guard", guard);
-    if (inputs.guard < 0) throw UsageError{"--guard", "must be 0 or more, not " + guard};
-    if (passband) {
-        const auto [low, high] = exactRangeOf("--passband", *passband);
-        if (!(low < high)) throw UsageError{"--passband", "must be L:H with L < H, not " + *passband};
-        inputs.passband = Passband{low, high};
+    std::tie(inputs.sweepMin, inputs.sweepMax) = exactSweepOf(sweep);
+    inputs.guard = exactGuardOf(guard);
+    inputs.passband = exactPassbandOf(passband);
+    return inputs;
+}
+
+PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange,
+                        const std::vector<std::string>& sweeps, const std::string& guard,
+                        const std::optional<std::string>& passband) {
+    PlanInputs inputs;
+    std::tie(inputs.fixedMin, inputs.fixedMax) = exactRangeOf("--fixed", fixedRange);
+    if (!(inputs.fixedMin < inputs.fixedMax)) {
+        throw UsageError{"--fixed", "must be P1:P2 with P1 < P2, not " + fixedRange};
     }
+    inputs.minOrder = exactOf("--orders", mixer.minOrderText);
+    inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
+    if (sweeps.empty()) throw UsageError{"--sweep", "is required"};
+    for (const std::string& sweep : sweeps) inputs.sweeps.push_back(exactSweepOf(sweep));
+    inputs.guard = exactGuardOf(guard);
+    inputs.passband = exactPassbandOf(passband);
     return inputs;
 }
 

@@ -14,6 +14,10 @@ inline constexpr std::string_view usageText =
     "                      [--guard G] [LEVELS]\n"
     "       mixchart bands MIXER --sweep A:B --guard G [--passband L:H] [--format text|csv|json]\n"
     "                      [LEVELS]\n"
+    "       mixchart plan --type 1..5 --fixed out=P1:P2|lo=P1:P2|in=P1:P2 --orders MIN:MAX\n"
+    "                     [--box N:M] [--products all|difference] --sweep A:B [--sweep A:B ...]\n"
+    "                     --guard G [--passband L:H] [LEVELS]\n"
+    "                     [--format text|csv|json | --output FILE.svg|FILE.png [--font FILE]]\n"
     "       mixchart --help | -h | --version | -V;  mixchart COMMAND --help\n"
     "\n"
     "  MIXER = --type 1..5 --fixed out=F|lo=F|in=F --orders MIN:MAX [--box N:M]\n"
@@ -41,6 +45,7 @@ inline constexpr std::string_view usageText =
     "  table              the single-frequency analysis at F within +-D\n"
     "  chart              the spur chart of the sweep A to B, offsets within +-D\n"
     "  bands              the spur-free bands of the sweep A to B for a guard of +-G, exactly\n"
+    "  plan               which fixed frequency from P1 to P2 keeps the sweeps spur-free, exactly\n"
     "  --help, -h         show this help\n"
     "  --version, -V      show the version\n";
 

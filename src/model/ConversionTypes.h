@@ -88,17 +88,18 @@ struct FixedCaseTraits {
     std::string_view axisName;     // the swept frequency: "INPUT" or "OUTPUT"
     std::string_view axisSymbol;   // ... "Fin" or "Fout"
     std::string_view reportLabel;  // the report heading's line of the fixed frequency
+    std::string_view words;        // the fixed frequency in words, as the plan names it
 };
 
 inline constexpr std::array<FixedCaseTraits, 4> fixedCases{{
     {FixedCase::fixedOutput, 1, "out", "FXDOUT", SpurSide::input, "FIXED OUT=", "LO FREQ=", "N*Fx + M*Flo = Fout",
-     "INPUT", "Fin", "     FIXED FREQUENCY OUT= "},
+     "INPUT", "Fin", "     FIXED FREQUENCY OUT= ", "fixed output"},
     {FixedCase::fixedLoDown, 2, "lo", "FXDLO1", SpurSide::input, "FIXED LO=", "OUT FREQ=", "N*Fx + M*Flo = Fout",
-     "INPUT", "Fin", "     FIXED FREQUENCY LO= "},
+     "INPUT", "Fin", "     FIXED FREQUENCY LO= ", "fixed LO"},
     {FixedCase::fixedLoUp, 2, "lo", "FXDLO2", SpurSide::output, "FIXED LO=", "IN FREQ=", "Fx = N*Fin + M*Flo", "OUTPUT",
-     "Fout", "     FIXED FREQUENCY LO= "},
+     "Fout", "     FIXED FREQUENCY LO= ", "fixed LO"},
     {FixedCase::fixedInput, 3, "in", "FXDIN", SpurSide::output, "FIXED IN=", "LO FREQ=", "Fx = N*Fin + M*Flo", "OUTPUT",
-     "Fout", "     FIXED FREQUENCY IN= "},
+     "Fout", "     FIXED FREQUENCY IN= ", "fixed input"},
 }};
 
 // The case of an answer at the fixed-frequency question (1 output, 2 LO, 3 input, compared

@@ -1,5 +1,7 @@
 #include "output/Exports.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "console/Cp437.h"
@@ -102,18 +104,25 @@ void levelJson(JsonText& json, const MixerDescription& mixer, const std::optiona
     level ? json.number(*level) : json.null();
 }
 
-// The mixer; its fixed frequency and orders as `Number`s: the mixer's singles, or the doubles
-// nearest to an exact answer's inputs.
-template <typename Number>
-void mixerJson(JsonText& json, const MixerDescription& mixer, Number freq, Number minOrder, Number maxOrder) {
+// The mixer; what it says of the fixed frequency written by `fixed()` after the case; its orders
+// as `Number`s: the mixer's singles, or the doubles nearest to an exact answer's inputs.
+template <typename Number, typename Fixed>
+void mixerJsonWith(JsonText& json, const MixerDescription& mixer, Fixed&& fixed, Number minOrder, Number maxOrder) {
     json.key("mixer").open('{');
     json.key("type").integer(static_cast<int>(mixer.conversionType));
     json.key("fixed").string(fixedName(mixer.fixedCase));
-    json.key("freq").number(freq);
+    fixed();
     json.key("orders").open('[').number(minOrder).number(maxOrder).close(']');
     if (mixer.box) json.key("box").open('[').integer(mixer.box->n).integer(mixer.box->m).close(']');
     json.key("products").string(mixer.products == ProductSet::all ? "all" : "difference");
     json.close('}');
+}
+
+// The mixer with its fixed frequency.
+template <typename Number>
+void mixerJson(JsonText& json, const MixerDescription& mixer, Number freq, Number minOrder, Number maxOrder) {
+    mixerJsonWith(
+        json, mixer, [&] { json.key("freq").number(freq); }, minOrder, maxOrder);
 }
 
 void mixerJson(JsonText& json, const MixerDescription& mixer) {
@@ -143,6 +152,116 @@ void bandListJson(JsonText& json, const std::vector<Band>& bands) {
         json.close('}');
     }
     json.close(']');
+}
+
+// An exact value as the double nearest to it.
+void appendExact(std::string& out, const Rational& value) { appendNumber(out, nearestDouble(value)); }
+
+std::string exactText(const Rational& value) {
+    std::string out;
+    appendExact(out, value);
+    return out;
+}
+
+std::string_view ruleName(PlanRule rule) {
+    switch (rule) {
+    case PlanRule::window: return "window";
+    case PlanRule::passband: return "passband";
+    case PlanRule::birdie: return "birdie";
+    }
+    return "";
+}
+
+void planLimitJson(JsonText& json, const std::optional<PlanLimit>& limit) {
+    if (!limit) {
+        json.null();
+        return;
+    }
+    json.open('{');
+    json.key("n").integer(limit->product.n);
+    json.key("m").integer(limit->product.m);
+    json.key("sweep").integer(limit->sweep);
+    json.key("rule").string(ruleName(limit->rule));
+    json.close('}');
+}
+
+void csvLimit(std::string& out, const std::optional<PlanLimit>& limit) {
+    if (!limit) {
+        out += ",,,,";
+        return;
+    }
+    out += ',' + std::to_string(limit->product.n) + ',' + std::to_string(limit->product.m) + ',' +
+           std::to_string(limit->sweep) + ',';
+    out += ruleName(limit->rule);
+}
+
+// The fixed frequency that the plan chooses, in words.
+std::string_view fixedWords(FixedCase fixedCase) {
+    const FixedCaseTraits* traits = traitsOf(fixedCase);
+    return traits != nullptr ? traits->words : "fixed frequency";
+}
+
+std::string limitText(const PlanLimit& limit) {
+    std::string text = "N=" + std::to_string(limit.product.n) + " M=" + std::to_string(limit.product.m) + " sweep " +
+                       std::to_string(limit.sweep) + ' ';
+    text += ruleName(limit.rule);
+    return text;
+}
+
+// What closes a zone at one end: its product, else the asked range's end, else the end of the
+// admissible plans.
+std::string zoneEndText(const std::optional<PlanLimit>& limit, const Rational& at, const PlanInputs& inputs) {
+    if (limit) return limitText(*limit);
+    if (at == inputs.fixedMin) return "P1";
+    if (at == inputs.fixedMax) return "P2";
+    return "no plan";
+}
+
+std::string marginText(const std::optional<Rational>& margin) { return margin ? exactText(*margin) : "infinite"; }
+
+// The zones as a table: the heading and a line per zone, the numbers right-aligned, the ends'
+// products left-aligned, two spaces between columns and none after the last.
+std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zones) {
+    constexpr std::size_t columns = 7, numbers = 5;
+    std::vector<std::array<std::string, columns>> rows = {
+        {"FROM", "TO", "WIDTH", "MARGIN", "AT", "CLOSED BELOW BY", "CLOSED ABOVE BY"}};
+    for (const PlanZone& zone : zones) {
+        rows.push_back({exactText(zone.from), exactText(zone.to), exactText(zone.to - zone.from),
+                        marginText(zone.margin), exactText(zone.at), zoneEndText(zone.fromLimit, zone.from, inputs),
+                        zoneEndText(zone.toLimit, zone.to, inputs)});
+    }
+    std::array<std::size_t, columns> widths{};
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], row[c].size());
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::string padding(widths[c] - row[c].size(), ' ');
+            if (c > 0) out += "  ";
+            if (c < numbers) out += padding;
+            out += row[c];
+            if (c >= numbers && c + 1 < columns) out += padding;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// The best plan's line: the best P with its margin and limit; where the margin is +infinity, the
+// lowest P where nothing can count.
+std::string bestText(const MixerDescription& mixer, const Plan& plan) {
+    std::string out = plan.zones.empty() ? "best plan (least bad): " : "best plan: ";
+    const std::string_view fixed = fixedWords(mixer.fixedCase);
+    if (plan.best) {
+        out += std::string(fixed) + ' ' + exactText(plan.best->at) + ", margin " + exactText(plan.best->margin.margin) +
+               ", limited by " + limitText(plan.best->margin.limit) + '\n';
+        return out;
+    }
+    const auto unlimited =
+        std::find_if(plan.zones.begin(), plan.zones.end(), [](const PlanZone& zone) { return !zone.margin; });
+    if (unlimited != plan.zones.end()) out += std::string(fixed) + ' ' + exactText(unlimited->at) + ", ";
+    return out + "margin infinite: no product can count\n";
 }
 
 }  // namespace
@@ -289,6 +408,95 @@ std::string bandsJson(const MixerDescription& mixer, const BandInputs& inputs, c
             .close(']');
     }
     bandListJson(json, bands);
+    json.close('}');
+    return json.finish();
+}
+
+std::string planText(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan) {
+    const std::string fixed(fixedWords(mixer.fixedCase));
+    if (!plan.admissible) {
+        return "no plan: every " + fixed + " from " + exactText(inputs.fixedMin) + " to " + exactText(inputs.fixedMax) +
+               " puts the input, LO or output at or below zero\n";
+    }
+    std::string out;
+    if (plan.zones.empty()) {
+        out += "no zone: some product counts at every " + fixed + " from " + exactText(plan.admissible->low) + " to " +
+               exactText(plan.admissible->high) + '\n';
+    } else {
+        out += zoneTable(inputs, plan.zones);
+    }
+    return out + bestText(mixer, plan);
+}
+
+std::string planCsv(const Plan& plan) {
+    std::string out = "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n";
+    for (const PlanZone& zone : plan.zones) {
+        appendExact(out, zone.from);
+        out += ',';
+        appendExact(out, zone.to);
+        out += ',';
+        appendExact(out, zone.to - zone.from);
+        out += ',';
+        appendExact(out, zone.at);
+        out += ',';
+        if (zone.margin) appendExact(out, *zone.margin);
+        csvLimit(out, zone.fromLimit);
+        csvLimit(out, zone.toLimit);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan) {
+    JsonText json;
+    json.open('{');
+    mixerJsonWith(
+        json, mixer,
+        [&] {
+            json.key("vary").open('[').number(nearestDouble(inputs.fixedMin)).number(nearestDouble(inputs.fixedMax));
+            json.close(']');
+        },
+        nearestDouble(inputs.minOrder), nearestDouble(inputs.maxOrder));
+    json.key("sweeps").open('[');
+    for (const auto& [from, to] : inputs.sweeps) {
+        json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
+    }
+    json.close(']');
+    json.key("guard").number(nearestDouble(inputs.guard));
+    if (inputs.passband) {
+        json.key("passband")
+            .open('[')
+            .number(nearestDouble(inputs.passband->low))
+            .number(nearestDouble(inputs.passband->high))
+            .close(']');
+    }
+    json.key("zones").open('[');
+    for (const PlanZone& zone : plan.zones) {
+        json.open('{');
+        json.key("from").number(nearestDouble(zone.from));
+        json.key("to").number(nearestDouble(zone.to));
+        json.key("width").number(nearestDouble(zone.to - zone.from));
+        json.key("at").number(nearestDouble(zone.at));
+        json.key("margin");
+        zone.margin ? json.number(nearestDouble(*zone.margin)) : json.null();
+        json.key("from_limit");
+        planLimitJson(json, zone.fromLimit);
+        json.key("to_limit");
+        planLimitJson(json, zone.toLimit);
+        json.close('}');
+    }
+    json.close(']');
+    json.key("best");
+    if (plan.best) {
+        json.open('{');
+        json.key("at").number(nearestDouble(plan.best->at));
+        json.key("margin").number(nearestDouble(plan.best->margin.margin));
+        json.key("limit");
+        planLimitJson(json, plan.best->margin.limit);
+        json.close('}');
+    } else {
+        json.null();
+    }
     json.close('}');
     return json.finish();
 }

@@ -1,5 +1,6 @@
 // The spur table and the chart's lines as CSV and JSON, as the commands and the exports write
-// them: LF line ends, no quoting in CSV, JSON on one line in a fixed key order.
+// them, and the exact answers (the bands, the plan): LF line ends, no quoting in CSV, JSON on one
+// line in a fixed key order.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include "model/Bands.h"
 #include "model/ChartLines.h"
 #include "model/Mixer.h"
+#include "model/Plan.h"
 #include "model/SpurTable.h"
 
 namespace mixchart {
@@ -39,6 +41,24 @@ std::string chartJson(const MixerDescription& mixer, const ChartAxes& axes, cons
 std::string bandsText(const std::vector<Band>& bands);
 std::string bandsCsv(const std::vector<Band>& bands);
 std::string bandsJson(const MixerDescription& mixer, const BandInputs& inputs, const std::vector<Band>& bands);
+
+// The plan, each exact value as the bands write theirs (a zone's width is to - from, exact, then
+// rounded).
+// Text, for people: a heading line and one zone a line in aligned columns, FROM TO WIDTH MARGIN
+// AT (right-aligned) and what closes the zone below and above it (left-aligned): a product as
+// "N=2 M=-1 sweep 1 window", or P1, P2, or "no plan" where plans stop being admissible; a margin
+// of +infinity is "infinite". Then the best plan: "best plan: fixed output 40, margin 80, limited
+// by N=-1 M=1 sweep 1 window". Without a zone, one line saying so in place of the table, and the
+// best plan "(least bad)"; without any admissible P, one line saying so and nothing else.
+std::string planText(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan);
+// The header from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule
+// and a line per zone; a margin of +infinity and a missing limit are empty cells.
+std::string planCsv(const Plan& plan);
+// {"mixer":{"type":..,"fixed":"out","vary":[P1,P2],"orders":[..](,"box":[N,M]),"products":".."},
+// "sweeps":[[A,B],..],"guard":G(,"passband":[L,H]),"zones":[{"from","to","width","at","margin",
+// "from_limit","to_limit"}],"best":{"at","margin","limit"}|null}; a margin of +infinity is null,
+// a limit {"n","m","sweep","rule"} or null.
+std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan);
 
 // The letter of the n-th drawn line (from 0) as UTF-8; empty past code 255.
 std::string lineLabel(std::size_t index);

@@ -123,3 +123,115 @@ TEST(ChartExports, LettersFollowTheCodePage) {
 
 }  // namespace
 }  // namespace mixchart
+
+namespace mixchart {
+namespace {
+
+PlanLimit planLimit(int n, int m, int sweep, PlanRule rule) {
+    return {{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)}, sweep, rule};
+}
+
+// A plan made by hand, independent of the solver: type 2 with the LO chosen from 1/2 to 10, two
+// sweeps, a guard of 0.1 and a passband; every value exact.
+class HandMadePlan : public ::testing::Test {
+protected:
+    MixerDescription mixer = [] {
+        MixerDescription m = mixerOf(2, FixedPort::lo, 0.5f, 2, 2.5f, ProductSet::all);
+        m.box = ProductBox{3, 2};
+        return m;
+    }();
+    PlanInputs inputs{.fixedMin = Rational(1, 2),
+                      .fixedMax = 10,
+                      .sweeps = {{1, 2}, {Rational(5, 2), 4}},
+                      .guard = Rational(1, 10),
+                      .passband = Passband{7, 8},
+                      .minOrder = 2,
+                      .maxOrder = Rational(5, 2)};
+    // From P1 to 7/3, where a birdie closes it; from 5/2, closed by a passband, to P2.
+    Plan plan{.admissible = PlanRange{Rational(1, 2), false, 10, false},
+              .zones = {{Rational(1, 2), Rational(7, 3), std::nullopt, planLimit(0, -2, 1, PlanRule::birdie), 1,
+                         Rational(1, 3)},
+                        {Rational(5, 2), 10, planLimit(2, -1, 2, PlanRule::passband), std::nullopt, 4, Rational(2)}},
+              .best = PlanBest{4, {2, planLimit(2, -1, 2, PlanRule::passband)}},
+              .margin = {}};
+};
+
+TEST_F(HandMadePlan, Text) {
+    // The width 7/3 - 1/2 is 11/6 rounded once, not the difference of the rounded ends
+    // (1.8333333333333335).
+    EXPECT_EQ(planText(mixer, inputs, plan),
+              "FROM                  TO               WIDTH              MARGIN  AT  CLOSED BELOW BY            "
+              "CLOSED ABOVE BY\n"
+              " 0.5  2.3333333333333335  1.8333333333333333  0.3333333333333333   1  P1                         "
+              "N=0 M=-2 sweep 1 birdie\n"
+              " 2.5                  10                 7.5                   2   4  N=2 M=-1 sweep 2 passband  P2\n"
+              "best plan: fixed LO 4, margin 2, limited by N=2 M=-1 sweep 2 passband\n");
+}
+
+TEST_F(HandMadePlan, Csv) {
+    EXPECT_EQ(planCsv(plan),
+              "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n"
+              "0.5,2.3333333333333335,1.8333333333333333,1,0.3333333333333333,,,,,0,-2,1,birdie\n"
+              "2.5,10,7.5,4,2,2,-1,2,passband,,,,\n");
+}
+
+TEST_F(HandMadePlan, Json) {
+    const std::string json = planJson(mixer, inputs, plan);
+    EXPECT_EQ(json, R"({"mixer":{"type":2,"fixed":"lo","vary":[0.5,10],"orders":[2,2.5],"box":[3,2],)"
+                    R"("products":"all"},"sweeps":[[1,2],[2.5,4]],"guard":0.1,"passband":[7,8],"zones":[)"
+                    R"({"from":0.5,"to":2.3333333333333335,"width":1.8333333333333333,"at":1,)"
+                    R"("margin":0.3333333333333333,"from_limit":null,)"
+                    R"("to_limit":{"n":0,"m":-2,"sweep":1,"rule":"birdie"}},)"
+                    R"({"from":2.5,"to":10,"width":7.5,"at":4,"margin":2,)"
+                    R"("from_limit":{"n":2,"m":-1,"sweep":2,"rule":"passband"},"to_limit":null}],)"
+                    R"("best":{"at":4,"margin":2,"limit":{"n":2,"m":-1,"sweep":2,"rule":"passband"}}})"
+                    "\n");
+    EXPECT_EQ(nlohmann::json::parse(json)["zones"].size(), 2u);
+}
+
+TEST_F(HandMadePlan, AnInfiniteMarginAndAnEndWherePlansStop) {
+    // Plans stop at 9; from 5/2 on nothing can count, so the best is none.
+    plan.admissible->high = 9;
+    plan.admissible->highOpen = true;
+    plan.zones[1] = {Rational(5, 2), 9, planLimit(-3, 1, 1, PlanRule::window), std::nullopt, 3, std::nullopt};
+    plan.best.reset();
+    const std::string text = planText(mixer, inputs, plan);
+    EXPECT_NE(text.find("\n 2.5                   9                 6.5            infinite   3  "
+                        "N=-3 M=1 sweep 1 window  no plan\n"
+                        "best plan: fixed LO 3, margin infinite: no product can count\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(planCsv(plan).find("\n2.5,9,6.5,3,,-3,1,1,window,,,,\n"), std::string::npos) << planCsv(plan);
+    const std::string json = planJson(mixer, inputs, plan);
+    EXPECT_NE(json.find(R"({"from":2.5,"to":9,"width":6.5,"at":3,"margin":null,)"
+                        R"("from_limit":{"n":-3,"m":1,"sweep":1,"rule":"window"},"to_limit":null}],"best":null})"
+                        "\n"),
+              std::string::npos)
+        << json;
+}
+
+TEST_F(HandMadePlan, NoZoneThenTheLeastBadPlan) {
+    plan.zones.clear();
+    plan.best = PlanBest{Rational(1, 3), {Rational(-1, 3), planLimit(-1, 1, 2, PlanRule::window)}};
+    EXPECT_EQ(planText(mixer, inputs, plan),
+              "no zone: some product counts at every fixed LO from 0.5 to 10\n"
+              "best plan (least bad): fixed LO 0.3333333333333333, margin -0.3333333333333333, limited by "
+              "N=-1 M=1 sweep 2 window\n");
+    EXPECT_EQ(planCsv(plan), "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n");
+    EXPECT_NE(planJson(mixer, inputs, plan)
+                  .find(R"("zones":[],"best":{"at":0.3333333333333333,"margin":-0.3333333333333333,)"),
+              std::string::npos);
+}
+
+TEST_F(HandMadePlan, NoAdmissiblePlanIsOneLine) {
+    const Plan none;
+    EXPECT_EQ(planText(mixer, inputs, none),
+              "no plan: every fixed LO from 0.5 to 10 puts the input, LO or output at or below zero\n");
+    EXPECT_EQ(planCsv(none), "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n");
+    const std::string json = planJson(mixer, inputs, none);
+    EXPECT_EQ(json.substr(json.find(R"("passband")")), R"("passband":[7,8],"zones":[],"best":null})"
+                                                       "\n");
+}
+
+}  // namespace
+}  // namespace mixchart

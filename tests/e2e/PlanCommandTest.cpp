@@ -1,0 +1,198 @@
+// The plan command through the program: its answer in each format for a case worked by hand, no
+// plan at all, the level floor, the margin plot's files, and its usage errors.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "HeadlessRun.h"
+
+namespace mixchart::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string temporaryPath(const std::string& name) {
+    return (fs::path(::testing::TempDir()) / ("mixchart-plan-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<std::string> plan(std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"plan"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// Type 1 with the output (the IF) P chosen from 1 to 99, RF sweeps 100 to 120 and 130 to 140,
+// order 2 of all products, guard 0. The LO is F - P, so every P below 100 is a plan. A product
+// (N, M) lies at Fx = (P - M (F - P)) / N, and its margin in each sweep is:
+//   the image (-1, 1) at F - 2P: |offset| = 2P, where F > 2P (P < 60 in sweep 1);
+//   (1, 1) at 2P - F: least |2P - 2F| = 200 - 2P in sweep 1 (P > 50), 260 - 2P in sweep 2;
+//   (2, 0) at P / 2: least |P/2 - F| = 100 - P/2 in sweep 1;
+//   the birdies (0, -+2): least |2 (F - P) - P| = |2F - 3P|: 0 for P from 200/3 to 80 in sweep 1
+//   (from 260/3 to 280/3 in sweep 2), else 200 - 3P below and 3P - 240 above (260 - 3P,
+//   3P - 280 in sweep 2);
+//   (-2, 0) and (-1, -1) lie below zero.
+// Zones: [1, 200/3] (2P, 200 - 3P and 100 - P/2 all meet 80 at P = 40, the best; the image is
+// first of them), [80, 260/3] (3P - 240 = 260 - 3P = 10 at 250/3), [280/3, 99] (200 - 2P =
+// 3P - 280 = 8 at 96); (0, -2) names each end at a birdie, the first of its pair.
+const std::vector<std::string> twoSweeps = {"--type",  "1",       "--fixed", "out=1:99", "--orders", "2:2.5",
+                                            "--sweep", "100:120", "--sweep", "130:140",  "--guard",  "0"};
+
+TEST(PlanCommand, AHandWorkedPlanInEachFormat) {
+    const HeadlessRun text = runProgram(plan(twoSweeps));
+    EXPECT_EQ(text.status, 0) << text.errors;
+    EXPECT_EQ(text.output,
+              "             FROM                 TO              WIDTH  MARGIN                 AT  CLOSED BELOW BY"
+              "          CLOSED ABOVE BY\n"
+              "                1  66.66666666666667  65.66666666666667      80                 40  P1"
+              "                       N=0 M=-2 sweep 1 birdie\n"
+              "               80  86.66666666666667  6.666666666666667      10  83.33333333333333  "
+              "N=0 M=-2 sweep 1 birdie  N=0 M=-2 sweep 2 birdie\n"
+              "93.33333333333333                 99  5.666666666666667       8                 96  "
+              "N=0 M=-2 sweep 2 birdie  P2\n"
+              "best plan: fixed output 40, margin 80, limited by N=-1 M=1 sweep 1 window\n");
+
+    std::vector<std::string> csv = plan(twoSweeps), json = plan(twoSweeps);
+    csv.insert(csv.end(), {"--format", "csv"});
+    json.insert(json.end(), {"--format", "json"});
+    EXPECT_EQ(runProgram(csv).output,
+              "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n"
+              "1,66.66666666666667,65.66666666666667,40,80,,,,,0,-2,1,birdie\n"
+              "80,86.66666666666667,6.666666666666667,83.33333333333333,10,0,-2,1,birdie,0,-2,2,birdie\n"
+              "93.33333333333333,99,5.666666666666667,96,8,0,-2,2,birdie,,,,\n");
+    EXPECT_EQ(runProgram(json).output,
+              R"({"mixer":{"type":1,"fixed":"out","vary":[1,99],"orders":[2,2.5],"products":"all"},)"
+              R"("sweeps":[[100,120],[130,140]],"guard":0,"zones":[)"
+              R"({"from":1,"to":66.66666666666667,"width":65.66666666666667,"at":40,"margin":80,)"
+              R"("from_limit":null,"to_limit":{"n":0,"m":-2,"sweep":1,"rule":"birdie"}},)"
+              R"({"from":80,"to":86.66666666666667,"width":6.666666666666667,"at":83.33333333333333,"margin":10,)"
+              R"("from_limit":{"n":0,"m":-2,"sweep":1,"rule":"birdie"},)"
+              R"("to_limit":{"n":0,"m":-2,"sweep":2,"rule":"birdie"}},)"
+              R"({"from":93.33333333333333,"to":99,"width":5.666666666666667,"at":96,"margin":8,)"
+              R"("from_limit":{"n":0,"m":-2,"sweep":2,"rule":"birdie"},"to_limit":null}],)"
+              R"("best":{"at":40,"margin":80,"limit":{"n":-1,"m":1,"sweep":1,"rule":"window"}}})"
+              "\n");
+}
+
+TEST(PlanCommand, TheFloorLeavesProductsOut) {
+    // The level table's birdies (0, 2) at -35 dBc and (2, 0) at -60 lie below a floor of -30: only
+    // the image and (1, 1) are left, and nothing counts from 1 to 99. The margin min(2P, 200 - 2P)
+    // is largest, 100, at 50.
+    const std::string levels = temporaryPath("levels.csv");
+    std::ofstream(levels) << "N\\M,0,1,2,3\n0,,-25,-35,-40\n1,-20,0,-30,-12\n2,-60,-55,-65,-60\n";
+    std::vector<std::string> floored = plan(twoSweeps);
+    floored.insert(floored.end(), {"--levels", levels, "--floor", "-30", "--format", "csv"});
+    const HeadlessRun run = runProgram(floored);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output,
+              "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n"
+              "1,99,98,50,100,,,,,,,,\n");
+    fs::remove(levels);
+}
+
+TEST(PlanCommand, NoPlanWhereTheLoWouldBeAtOrBelowZero) {
+    // An IF from 150 to 200 above every RF of 100 to 120: the LO F - P is below zero everywhere.
+    const std::vector<std::string> above = {"--type", "1",       "--fixed", "out=150:200", "--orders",
+                                            "2:2.5",  "--sweep", "100:120", "--guard",     "0"};
+    const HeadlessRun text = runProgram(plan(above));
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.output,
+              "no plan: every fixed output from 150 to 200 puts the input, LO or output at or below zero\n");
+    std::vector<std::string> csv = plan(above), json = plan(above);
+    csv.insert(csv.end(), {"--format", "csv"});
+    json.insert(json.end(), {"--format", "json"});
+    EXPECT_EQ(runProgram(csv).output,
+              "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n");
+    const HeadlessRun none = runProgram(json);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.output, R"({"mixer":{"type":1,"fixed":"out","vary":[150,200],"orders":[2,2.5],"products":"all"},)"
+                           R"("sweeps":[[100,120]],"guard":0,"zones":[],"best":null})"
+                           "\n");
+}
+
+TEST(PlanCommand, TheMarginPlotAsSvgOrPngAndAFileThatCannotBeWritten) {
+    std::vector<std::string> arguments = plan(twoSweeps);
+    arguments.push_back("--output");
+    // The extension in any case.
+    for (const auto& [name, start] :
+         {std::pair<std::string, std::string>{"plot.SVG", "<svg "}, {"plot.Png", "\x89PNG\r\n\x1a\n"}}) {
+        SCOPED_TRACE(name);
+        const std::string path = temporaryPath(name);
+        fs::remove(path);
+        std::vector<std::string> output = arguments;
+        output.push_back(path);
+        const HeadlessRun run = runProgram(output);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(readFile(path).rfind(start, 0), 0u);
+        fs::remove(path);
+    }
+    for (const std::string file : {"/nonexistent/dir/plan.svg", "/nonexistent/dir/plan.png"}) {
+        std::vector<std::string> output = arguments;
+        output.push_back(file);
+        const HeadlessRun run = runProgram(output);
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.errors, "mixchart: cannot write " + file + ": No such file or directory\n");
+    }
+}
+
+TEST(PlanCommand, UsageErrorsNameTheOption) {
+    const std::vector<std::string> mixer = {"--type", "1", "--fixed", "out=1:99", "--orders", "2:3"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = plan(mixer);
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const std::vector<std::string> sweep = {"--sweep", "100:120", "--guard", "1"};
+    const auto withSweep = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = with(sweep);
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const std::string unwritten = temporaryPath("unwritten.svg");  // nothing is written on an error
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {plan({"--type", "1", "--fixed", "out=5:5", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
+         "--fixed: must be P1:P2 with P1 < P2, not 5:5"},
+        {plan({"--type", "1", "--fixed", "lo=9:5", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
+         "--fixed: must be P1:P2 with P1 < P2, not 9:5"},
+        {plan({"--type", "1", "--fixed", "out=5", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
+         "--fixed: must be out=P1:P2, lo=P1:P2 or in=P1:P2, not 'out=5'"},
+        {plan({"--type", "1", "--fixed", "if=1:5", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
+         "--fixed: must be out=P1:P2, lo=P1:P2 or in=P1:P2, not 'if=1:5'"},
+        {with({"--guard", "1"}), "--sweep: is required"},
+        {with({"--sweep", "120:100", "--guard", "1"}), "--sweep: must be A:B with A < B, not 120:100"},
+        {with({"--sweep", "100:120", "--sweep", "130:130", "--guard", "1"}),
+         "--sweep: must be A:B with A < B, not 130:130"},
+        {with({"--sweep", "100:120", "--guard"}), "--guard: needs a value"},
+        {with({"--guard", "1", "--sweep"}), "--sweep: needs a value"},
+        {withSweep({"--output"}), "--output: needs a value"},
+        {withSweep({"--output", ""}), "--output: needs a value"},
+        {withSweep({"--format", "csv", "--output", unwritten}), "--output: cannot be given with --format"},
+        {withSweep({"--output", unwritten, "--format", "json"}), "--output: cannot be given with --format"},
+        {withSweep({"--output", "plan.jpg"}), "--output: must name a .svg or .png file, not 'plan.jpg'"},
+        {withSweep({"--output", "svg"}), "--output: must name a .svg or .png file, not 'svg'"},
+        {withSweep({"--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const HeadlessRun run = runProgram(arguments);
+        EXPECT_EQ(run.status, 2) << error;
+        EXPECT_EQ(run.errors, "mixchart: " + error + "\nTry 'mixchart --help'\n");
+        EXPECT_EQ(run.output, "");
+    }
+    EXPECT_FALSE(fs::exists(unwritten));
+    fs::remove(unwritten);
+    const HeadlessRun help = runProgram({"plan", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: mixchart plan --type 1..5 --fixed out=P1:P2|lo=P1:P2|in=P1:P2", 0), 0u);
+    EXPECT_NE(help.output.find("\n  --sweep A:B "), std::string::npos) << help.output;
+}
+
+}  // namespace
+}  // namespace mixchart::testing

@@ -46,7 +46,7 @@ constexpr Target targets[] = {
     {"TableCsv", "", 200, "us"},
     {"TableJson", "", 200, "us"},
     {"ChartSvg", "", 2000, "us"},
-    {"ChartSvg", "svg_bytes", 150000, "bytes"},
+    {"ChartSvg", "svg_bytes", 160000, "bytes"},
     {"WindowHeaviestChart", "", 20, "ms"},
 };
 

@@ -1,4 +1,5 @@
 #include "chart/Chart.h"
+#include "model/Classification.h"
 
 namespace mixchart {
 
@@ -12,7 +13,8 @@ ChartAxes chartAxesOf(const ProgramState& state) {
 // Each line is labelled right after it is drawn, so later lines and labels lie over earlier ones.
 void sweepSpurLines(const ProgramState& state, DrawingBuilder& drawing) {
     SpurLabelState labels;
-    for (const ChartLine& line : chartLines(describeMixer(state), chartAxesOf(state))) {
+    const MixerDescription mixer = describeMixer(state);
+    for (const ChartLine& line : chartLines(mixer, chartAxesOf(state))) {
         const ChartPoint& a = line.segment.first.point;
         const ChartPoint& b = line.segment.second.point;
         drawing.drawLine({.ax = a.x,
@@ -23,7 +25,8 @@ void sweepSpurLines(const ProgramState& state, DrawingBuilder& drawing) {
                           .n = line.product.n,
                           .m = line.product.m,
                           .level = line.level,
-                          .label = labelOfNextLine(labels)});
+                          .label = labelOfNextLine(labels),
+                          .productKind = kindName(classify(mixer, line.product))});
         labelSpurLine(labels, drawing, line.segment, line.product.n, line.product.m);
     }
 }

@@ -27,8 +27,9 @@ struct WindowStep {
 };
 
 // A line from A to B in world coordinates with its 16-bit pattern; a spur line carries its N and M,
-// the code page 437 code of its letter (0 when it is drawn without one) and, with a level table, its
-// level in dBc.
+// the code page 437 code of its letter (0 when it is drawn without one), with a level table its
+// level in dBc, and what the product is (its kind as the exports name it; empty for a line that is
+// no product's, as a plot's curve).
 struct LineStep {
     float ax, ay, bx, by;
     std::uint16_t pattern = solidLine;
@@ -37,6 +38,7 @@ struct LineStep {
     std::int16_t m = 0;
     std::optional<float> level = std::nullopt;
     std::uint8_t label = 0;
+    std::string_view productKind = {};
 };
 
 // The outline of the rectangle with opposite corners A and B.

@@ -317,4 +317,17 @@ std::string formatUsing(std::string_view mask, std::int16_t value) {
     return maskFormat(mask, expand(static_cast<int>(value)), value < 0);
 }
 
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string bareNumber(float value) { return trimmed(formatNumber(value)); }
+std::string bareNumber(std::int16_t value) { return trimmed(formatNumber(value)); }
+
 }  // namespace mixchart

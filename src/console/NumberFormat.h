@@ -17,4 +17,9 @@ std::string formatNumber(std::int16_t value);
 std::string formatUsing(std::string_view mask, float value);
 std::string formatUsing(std::string_view mask, std::int16_t value);
 
+// A number in the free format without its sign position and trailing space, as a title or a
+// tooltip writes it after "N= ".
+std::string bareNumber(float value);
+std::string bareNumber(std::int16_t value);
+
 }  // namespace mixchart

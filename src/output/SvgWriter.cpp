@@ -6,16 +6,22 @@
 #include <vector>
 
 #include "console/Cp437.h"
+#include "console/NumberFormat.h"
 #include "output/ExportNumber.h"
 
 namespace mixchart {
 
 namespace {
 
+// Colours by what was drawn, as the terminal gives them: text white, spur lines bright, filter
+// outlines a colour of their own, frame and grid dim. Strokes keep one device pixel at any scale
+// where the renderer knows vector-effect, and are never snapped to the pixel grid, which at a
+// scale like 640x480's 1.37 would make some rows of a grid twice as thick as others.
 constexpr std::string_view header =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 350\" width=\"640\" height=\"480\" "
-    "preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\">\n"
-    "<style>line,path{stroke:#fff;stroke-width:1;fill:none}rect{fill:#000}"
+    "preserveAspectRatio=\"none\">\n"
+    "<style>line,path{stroke-width:1;fill:none;vector-effect:non-scaling-stroke}.frame,.grid{stroke:#808080}"
+    ".filter{stroke:#ffd000}.spur{stroke:#fff}rect{fill:#000}"
     "text{fill:#fff;font-family:monospace;font-size:13px}</style>\n"
     "<rect width=\"640\" height=\"350\"/>\n";
 
@@ -103,6 +109,45 @@ void appendStroke(std::string& out, const Stroke& s) {
     out += '"';
 }
 
+// A spur line's grey by its level: the strongest brightest, white at 0 dBc and above, each 10 dB
+// below a twentieth darker, down to 55% at -90 dBc and below, still above the grid's grey.
+std::string levelGrey(float level) {
+    const double brightness = 1 - 0.45 * std::clamp(-static_cast<double>(level) / 90, 0.0, 1.0);
+    const int grey = static_cast<int>(std::lround(255 * brightness));
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", grey, grey, grey);
+    return text;
+}
+
+// The code page 437 bytes as UTF-8, XML-escaped.
+void appendEscaped(std::string& out, std::string_view codes) {
+    for (const char code : codes) {
+        const char32_t glyph = cp437ToUnicode(static_cast<unsigned char>(code));
+        switch (glyph) {
+        case U'&': out += "&amp;"; break;
+        case U'<': out += "&lt;"; break;
+        case U'>': out += "&gt;"; break;
+        case U'"': out += "&quot;"; break;
+        case U'\'': out += "&apos;"; break;
+        default: appendUtf8(out, glyph);
+        }
+    }
+}
+
+// What a browser shows over a spur line: its letter, N and M, its kind and its level,
+// "A  N= -3 M= 4  image  -45 dBc".
+void appendSpurTitle(std::string& out, const LineStep& line) {
+    out += "<title>";
+    if (line.label != 0) {
+        appendEscaped(out, std::string_view(reinterpret_cast<const char*>(&line.label), 1));
+        out += "  ";
+    }
+    out += "N= " + bareNumber(line.n) + " M= " + bareNumber(line.m) + "  ";
+    out += line.productKind;
+    if (line.level) out += "  " + bareNumber(*line.level) + " dBc";
+    out += "</title>";
+}
+
 void appendLine(std::string& out, const LineStep& line, const GraphicsScreen& graphics) {
     const std::optional<GraphicsScreen::PixelSegment> segment =
         graphics.pixelSegment(line.ax, line.ay, line.bx, line.by);
@@ -111,21 +156,26 @@ void appendLine(std::string& out, const LineStep& line, const GraphicsScreen& gr
     out += "<line class=\"";
     out += classOf(line.kind);
     out += '"';
-    if (line.kind == LineKind::spurLine) {
-        out += " data-n=\"" + std::to_string(line.n) + "\" data-m=\"" + std::to_string(line.m) + '"';
+    const bool product = line.kind == LineKind::spurLine && !line.productKind.empty();
+    if (product) {
+        out += " data-n=\"" + std::to_string(line.n) + "\" data-m=\"" + std::to_string(line.m) + "\" data-kind=\"";
+        out += line.productKind;
+        out += '"';
         if (line.level) {
-            // The stronger the product, the plainer its line: 0 dBc and above opaque, each 10 dB
-            // below a tenth fainter, down to 0.15 at -85 dBc and below.
             out += " data-level=\"";
             appendNumber(out, *line.level);
-            out += "\" stroke-opacity=\"";
-            appendCoordinate(out, std::clamp((static_cast<double>(*line.level) + 100) / 100, 0.15, 1.0));
-            out += '"';
+            out += "\" stroke=\"" + levelGrey(*line.level) + '"';
         }
     }
     appendStroke(out, stroke);
     appendDashes(out, line.pattern, stroke);
-    out += "/>\n";
+    if (!product) {
+        out += "/>\n";
+        return;
+    }
+    out += '>';
+    appendSpurTitle(out, line);
+    out += "</line>\n";
 }
 
 // A box as one path of its four sides (the chart's frame is solid).
@@ -147,20 +197,6 @@ void appendBox(std::string& out, const BoxStep& box, const GraphicsScreen& graph
     out += "<path class=\"";
     out += classOf(box.kind);
     out += "\" d=\"" + d + "\"/>\n";
-}
-
-void appendEscaped(std::string& out, std::string_view codes) {
-    for (const char code : codes) {
-        const char32_t glyph = cp437ToUnicode(static_cast<unsigned char>(code));
-        switch (glyph) {
-        case U'&': out += "&amp;"; break;
-        case U'<': out += "&lt;"; break;
-        case U'>': out += "&gt;"; break;
-        case U'"': out += "&quot;"; break;
-        case U'\'': out += "&apos;"; break;
-        default: appendUtf8(out, glyph);
-        }
-    }
 }
 
 // The cells of a run cleared, and its characters over them, 8 pixels apart.

@@ -11,15 +11,6 @@ namespace mixchart {
 
 namespace {
 
-// A number in the free format without its sign position and trailing space.
-template <typename Number>
-std::string bareNumber(Number value) {
-    std::string text = formatNumber(value);
-    const std::size_t first = text.find_first_not_of(' ');
-    const std::size_t last = text.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
 double distanceToSegment(double px, double py, double x0, double y0, double x1, double y1) {
     const double dx = x1 - x0;
     const double dy = y1 - y0;

@@ -116,6 +116,8 @@ public:
         } else {
             throw UsageError{"--output", "or --format is required"};
         }
+        // The bands are written only into the JSON: a guard anywhere else would be ignored.
+        if (guard_ && c.format != Format::json) throw UsageError{"--guard", "is only for --format json"};
         return [c](std::FILE* out, std::FILE* err) { return runChart(c, out, err); };
     }
 

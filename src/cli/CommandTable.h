@@ -52,8 +52,13 @@ std::unique_ptr<GivenOptions> declareOptions(CLI::App& command) {
     return std::make_unique<Options>(command);
 }
 
-// A command's help: its usage and what it is, the options of the mixer, then its own options.
-std::string commandHelp(std::string_view usage, std::string_view options);
+// The mixer's --fixed, as the commands that hold one frequency fixed take it.
+extern const std::string_view fixedFrequencyHelp;
+
+// A command's help: its usage and what it is, the options of the mixer (its --fixed as given),
+// its own options, then the level options.
+std::string commandHelp(std::string_view usage, std::string_view options,
+                        std::string_view fixedHelp = fixedFrequencyHelp);
 
 // Every command, in the order the help lists them.
 std::span<const CommandEntry> commandTable();

@@ -25,9 +25,11 @@ constexpr std::string_view planUsage =
     "products that close it; the best plan is the lowest P with the largest margin, the least bad\n"
     "one when there is no zone. Exact, as the bands.\n";
 
+constexpr std::string_view planFixed =
+    "  --fixed PORT=P1:P2       the port whose frequency the plan chooses (out, lo or in), from\n"
+    "                           P1 to P2 (P1 < P2)\n";
+
 constexpr std::string_view planOptions =
-    "  --fixed PORT=P1:P2       for the plan: the port whose frequency is chosen, from P1 to P2\n"
-    "                           (P1 < P2)\n"
     "  --sweep A:B              a range of the swept axis, A < B; again for more sweeps\n"
     "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
     "  --passband L:H           a fixed filter on the spur's side that passes L to H, L < H\n"
@@ -117,6 +119,8 @@ private:
 
 }  // namespace
 
-CommandEntry planCommandEntry() { return {"plan", commandHelp(planUsage, planOptions), declareOptions<PlanOptions>}; }
+CommandEntry planCommandEntry() {
+    return {"plan", commandHelp(planUsage, planOptions, planFixed), declareOptions<PlanOptions>};
+}
 
 }  // namespace mixchart

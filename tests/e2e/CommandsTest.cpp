@@ -482,6 +482,13 @@ TEST(Commands, UsageErrorsNameTheOption) {
         {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "1:5", "--delta", "1", "--output",
           "chart.jpg"},
          "--output: must name a .png or .svg file, not 'chart.jpg'"},
+        // The bands are only in the JSON: a guard with a picture or CSV would be ignored.
+        {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "1:5", "--delta", "1", "--guard",
+          "10", "--output", "chart.svg"},
+         "--guard: is only for --format json"},
+        {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "1:5", "--delta", "1", "--guard",
+          "10", "--format", "csv"},
+         "--guard: is only for --format json"},
     };
     for (const auto& [arguments, error] : cases) {
         const HeadlessRun run = runProgram(arguments);

@@ -5,7 +5,7 @@
 #include "model/Bands.h"
 #include "model/Mixer.h"
 #include "output/Exports.h"
-#include "output/TextFile.h"
+#include "output/FileWriter.h"
 
 namespace mixchart {
 

@@ -5,9 +5,9 @@
 #include "console/Raster.h"
 #include "console/TextScreen.h"
 #include "model/Mixer.h"
+#include "output/FileWriter.h"
 #include "output/PngWriter.h"
 #include "output/SvgWriter.h"
-#include "output/TextFile.h"
 #include "platform/PsfFont.h"
 
 namespace mixchart {
@@ -30,7 +30,7 @@ int writeOut(std::FILE* out, const std::string& text) {
 }
 
 int notWritten(std::FILE* err, const std::string& path, const std::string& reason) {
-    std::fprintf(err, "mixchart: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    std::fputs(cannotWriteMessage(path, reason).c_str(), err);
     return exitStatus::notWritten;
 }
 
@@ -38,7 +38,7 @@ int writeDrawing(const std::string& path, const DrawingList& drawing, const std:
                  std::FILE* err) {
     std::string reason;
     if (isSvgPath(path)) {
-        if (!writeTextFile(path, chartSvg(drawing), reason)) return notWritten(err, path, reason);
+        if (!writeFile(path, chartSvg(drawing), reason)) return notWritten(err, path, reason);
         return exitStatus::normal;
     }
     const FontResult font = loadChartFont(fontPath);

@@ -4,15 +4,13 @@
 
 #include "chart/Chart.h"
 #include "output/Exports.h"
-#include "output/TextFile.h"
-#include "platform/ChartSaver.h"
 
 namespace mixchart {
 
 void Exporter::write(const std::string& csv, const std::string& json) {
-    const std::string path = numberedChartPath(path_, ++written_);
+    std::string path;
     std::string error;
-    if (!writeTextFile(path, hasExtension(path_, ".json") ? json : csv, error)) errors_.push_back(path + ": " + error);
+    if (!files_.write(json_ ? json : csv, path, error)) errors_.push_back(cannotWriteMessage(path, error));
 }
 
 void Exporter::tableFinished(const Display& display) {
@@ -32,7 +30,7 @@ void Exporter::chartFinished(const DrawingList& drawing, const Display& display)
 
 void Exporter::programEnds(int status, const Display& display) {
     ForwardingDevice::programEnds(status, display);
-    for (const std::string& error : errors_) std::fprintf(stderr, "mixchart: cannot write %s\n", error.c_str());
+    for (const std::string& error : errors_) std::fputs(error.c_str(), stderr);
 }
 
 }  // namespace mixchart

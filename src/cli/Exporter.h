@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/Device.h"
+#include "output/FileWriter.h"
 #include "state/ProgramState.h"
 
 namespace mixchart {
@@ -14,7 +15,7 @@ namespace mixchart {
 class Exporter final : public ForwardingDevice {
 public:
     Exporter(Device& inner, const ProgramState& state, std::string path)
-        : ForwardingDevice(inner), state_(state), path_(std::move(path)) {}
+        : ForwardingDevice(inner), state_(state), json_(hasExtension(path, ".json")), files_(std::move(path)) {}
 
     void tableFinished(const Display& display) override;
     void chartFinished(const DrawingList& drawing, const Display& display) override;
@@ -27,9 +28,9 @@ private:
     void write(const std::string& csv, const std::string& json);
 
     const ProgramState& state_;
-    std::string path_;
-    int written_ = 0;
-    std::vector<std::string> errors_;
+    bool json_;
+    FileSeries files_;
+    std::vector<std::string> errors_;  // the messages, each a line
 };
 
 }  // namespace mixchart

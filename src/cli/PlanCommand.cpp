@@ -5,8 +5,8 @@
 #include "model/Mixer.h"
 #include "model/Plan.h"
 #include "output/Exports.h"
+#include "output/FileWriter.h"
 #include "output/PlanPlot.h"
-#include "output/TextFile.h"
 
 namespace mixchart {
 

@@ -4,10 +4,11 @@
 #include <zlib.h>
 
 #include <array>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <new>
+
+#include "output/FileWriter.h"
 
 namespace mixchart {
 
@@ -31,8 +32,22 @@ struct PngErrorState {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// The libpng part, with no C++ object alive across setjmp. True when every row was written.
-bool encode(std::FILE* file, const png_byte* image, PngErrorState* state) {
+// The encoded bytes are kept in memory, so that the file is written whole or not at all.
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    bool appended = true;
+    try {
+        out->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    if (!appended) png_error(png, "out of memory");
+}
+
+void flushNothing(png_structp) {}
+
+// The libpng part, with no C++ object alive across setjmp. True when every row was encoded.
+bool encode(std::string* out, const png_byte* image, PngErrorState* state) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, onPngError, onPngWarning);
     if (png == nullptr) {
         std::snprintf(state->message, sizeof state->message, "out of memory");
@@ -48,7 +63,7 @@ bool encode(std::FILE* file, const png_byte* image, PngErrorState* state) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, appendPngBytes, flushNothing);
     // A chart is mostly background: the fastest level is several times quicker than the default
     // and the file is still only a few kilobytes.
     png_set_compression_level(png, Z_BEST_SPEED);
@@ -77,32 +92,21 @@ void pack(const Raster& raster, PackedImage& image) {
 
 }  // namespace
 
-bool writePng(const Raster& raster, const std::string& path, std::string& error) {
+bool encodePng(const Raster& raster, std::string& png, std::string& error) {
     static_assert(rasterWidth % 8 == 0);
     PackedImage image;
     pack(raster, image);
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
+    png.clear();
     PngErrorState state{};
-    errno = 0;
-    const bool encoded = encode(file, image.data(), &state);
-    const int encodeErrno = errno;
-    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-    const int flushErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded) {
-        error = encodeErrno != 0 ? std::strerror(encodeErrno) : "libpng: " + std::string(state.message);
-        return false;
-    }
-    if (!flushed || !closed) {
-        error = std::strerror(flushed ? errno : flushErrno);
-        return false;
-    }
-    return true;
+    if (encode(&png, image.data(), &state)) return true;
+    error = "libpng: " + std::string(state.message);
+    png.clear();
+    return false;
+}
+
+bool writePng(const Raster& raster, const std::string& path, std::string& error) {
+    std::string png;
+    return encodePng(raster, png, error) && writeFile(path, png, error);
 }
 
 }  // namespace mixchart

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "console/Device.h"
+#include "output/FileWriter.h"
 
 namespace mixchart {
 
-// The file of the n-th saved chart: the path itself, then "-2", "-3", ... before the extension.
-std::string numberedChartPath(const std::string& path, int number);
-
 class ChartSaver final : public ForwardingDevice {
 public:
-    ChartSaver(Device& inner, std::string path) : ForwardingDevice(inner), path_(std::move(path)) {}
+    // The first chart is written as `path`, later ones as its numbered names.
+    ChartSaver(Device& inner, std::string path) : ForwardingDevice(inner), files_(path), svg_(isSvgPath(path)) {}
 
     void chartFinished(const DrawingList& drawing, const Display& display) override;
     // Charts that could not be written are reported on standard error once the display is back.
@@ -24,9 +23,9 @@ public:
     bool failed() const { return !errors_.empty(); }
 
 private:
-    std::string path_;
-    int saved_ = 0;
-    std::vector<std::string> errors_;
+    FileSeries files_;
+    bool svg_;
+    std::vector<std::string> errors_;  // the messages, each a line
 };
 
 }  // namespace mixchart

@@ -1,9 +1,6 @@
 #include "platform/WindowDevice.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +9,7 @@
 #include <SDL.h>
 
 #include "console/ProgramTermination.h"
+#include "output/FileWriter.h"
 #include "output/PngWriter.h"
 
 namespace mixchart {
@@ -349,23 +347,20 @@ void WindowDevice::textTyped(const char* utf8) {
 
 // The display as a PNG in the working directory, under the first number not taken.
 void WindowDevice::saveDisplay() {
-    constexpr int lastNumber = 999999;
-    std::string path;
-    for (int n = 1; n <= lastNumber; ++n) {
-        path = "mixchart-";
-        path += std::to_string(n);
-        path += ".png";
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0) break;  // a dangling link counts as taken
-    }
     Raster raster;
     std::memcpy(raster.data(), bare_.data(), bare_.size());
+    std::string png;
+    std::string path = "mixchart-1.png";
     std::string error;
-    if (writePng(raster, path, error)) {
+    int number = 1;
+    const bool saved =
+        encodePng(raster, png, error) &&
+        writeNewNumberedFile([](int n) { return "mixchart-" + std::to_string(n) + ".png"; }, number, png, path, error);
+    if (saved) {
         noticeTitle_ = "MIXCHART - saved ";
         noticeTitle_ += path;
     } else {
-        std::fprintf(stderr, "mixchart: cannot write %s: %s\n", path.c_str(), error.c_str());
+        std::fputs(cannotWriteMessage(path, error).c_str(), stderr);
         failed_ = true;
         noticeTitle_ = "MIXCHART - cannot write ";
         noticeTitle_ += path;

@@ -391,6 +391,23 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(window.process.stderr.read().decode(),
                          "mixchart: cannot write mixchart-1.png: No such file or directory\n")
 
+    def test_printscreen_skips_a_name_taken_by_a_link(self):
+        # A link planted where the first display would go: kept, its target untouched.
+        victim = os.path.join(self.directory, "victim")
+        with open(victim, "w") as file:
+            file.write("precious\n")
+        planted = os.path.join(self.directory, "mixchart-1.png")
+        os.symlink(victim, planted)
+        window = self.open()
+        window.press("Print")
+        self.assertEqual(wait_for(lambda: window.title() == "MIXCHART - saved mixchart-2.png" or None), True)
+        window.type("6\n")  # EXIT PROGRAM
+        self.assertEqual(window.process.wait(timeout=5), 0)
+        self.assertEqual(read(victim), b"precious\n")
+        self.assertTrue(os.path.islink(planted))
+        self.assertEqual(read(os.path.join(self.directory, "mixchart-2.png"))[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(sorted(os.listdir(self.directory)), ["mixchart-1.png", "mixchart-2.png", "victim"])
+
     def test_break_ends_with_130(self):
         window = self.open()
         window.type("1")

@@ -16,7 +16,7 @@ packages=(
   libgmp-dev
   librsvg2-bin
   man-db
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   xvfb xdotool python3-xlib
 )
 

@@ -49,7 +49,7 @@ public:
     virtual void chartFinished(const DrawingList& /*drawing*/, const Display& /*display*/) {}
 
     // The next key, after the display (with any echo) has been shown. Throws ProgramTermination
-    // when no key can come any more: the key script has ended, or a terminating signal arrived.
+    // when no key can come any more: the key script has ended, or the window is gone.
     virtual Key readKey(const Display& display) = 0;
 
     virtual void beep() {}

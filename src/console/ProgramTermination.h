@@ -1,5 +1,5 @@
 // How the program ends from deep inside a screen: the console throws this when the run must stop
-// (a break typed in an entry, a printer fault, the key script running out, a terminating signal)
+// (a break typed in an entry, a printer fault, the key script running out, the window gone)
 // and main catches it, lets the back end restore the display and exits with the status.
 #pragma once
 

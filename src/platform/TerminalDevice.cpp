@@ -1,21 +1,24 @@
 #include "platform/TerminalDevice.h"
 
 #include "console/Cp437.h"
-#include "console/ProgramTermination.h"
 #include "platform/DisplayText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include <langinfo.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 #include <wchar.h>
 
 // The wide-character interface of ncursesw, and real functions in place of its macros (which
@@ -28,24 +31,63 @@ namespace mixchart {
 
 namespace {
 
-constexpr int keyPollMilliseconds = 100;  // how often a wait for a key looks for a signal
 constexpr int escapeDelayMilliseconds = 25;
 constexpr std::size_t maxEarlierLines = 2000;
 constexpr const char* earlierLinesMark = " EARLIER LINES - PageUp/PageDown to page, any other key returns ";
 
-// The signals that end the program. Their handlers only note the signal; the wait for a key
-// sees it, restores the terminal and lets the signal end the process.
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-volatile std::sig_atomic_t pendingSignal = 0;
+// The signals that end the program. Their handler ends it at once, wherever it is (a blocked
+// printer write included): it puts the terminal back as it was and lets the signal end the
+// process, so the end is the signal's. It may only make async-signal-safe calls, so what it
+// needs is made beforehand: the terminal's modes and the bytes that undo the screen's changes.
+constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction previousActions[std::size(terminatingSignals)];
 bool handlersInstalled = false;
 
-void noteSignal(int signal) { pendingSignal = signal; }
+volatile std::sig_atomic_t terminalTaken = 0;  // curses has changed the terminal
+struct termios savedModes {};                  // the terminal's modes before curses
+bool modesSaved = false;
+char resetBytes[512];  // what undoes curses' changes to the screen
+std::size_t resetLength = 0;
+
+void writeAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void endBySignal(int signal) {
+    if (terminalTaken != 0) {
+        writeAll(STDOUT_FILENO, resetBytes, resetLength);
+        if (modesSaved) tcsetattr(STDOUT_FILENO, TCSANOW, &savedModes);
+    }
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    // The signal is blocked while its handler runs: raised, it waits for the unblocking.
+    raise(signal);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
+    _exit(128 + signal);  // not reached
+}
+
+sigset_t terminatingSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : terminatingSignals) sigaddset(&set, signal);
+    return set;
+}
 
 void installSignalHandlers() {
     struct sigaction action {};
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
+    action.sa_handler = endBySignal;
+    action.sa_mask = terminatingSignalSet();  // one end at a time: the first signal's
     for (std::size_t i = 0; i < std::size(terminatingSignals); ++i) {
         sigaction(terminatingSignals[i], nullptr, &previousActions[i]);
         // A signal ignored by whoever started the program (nohup, a background job) stays so.
@@ -62,6 +104,41 @@ void restoreSignalHandlers() {
         sigaction(terminatingSignals[i], &previousActions[i], nullptr);
     }
     handlersInstalled = false;
+}
+
+// Terminfo text without its padding ("$<5>", a delay for terminals that need one), which would
+// otherwise reach the terminal as text.
+std::string withoutPadding(const char* text) {
+    std::string bytes;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char* end = p[0] == '$' && p[1] == '<' ? std::strchr(p, '>') : nullptr;
+        if (end != nullptr) {
+            p = end;
+        } else {
+            bytes.push_back(*p);
+        }
+    }
+    return bytes;
+}
+
+// The terminal's string capability; empty when it has none.
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return withoutPadding(value);
+}
+
+// What endwin sends, made while curses is set up: attributes and colours off, the cursor shown
+// and on the bottom row (a row past the last is taken as the last, whatever the terminal's size
+// by then), the keypad back to normal and the alternate screen left.
+void prepareResetBytes() {
+    std::string bytes = capability("sgr0") + capability("op") + capability("cnorm");
+    if (const char* move = tigetstr("cup"); move != nullptr && move != reinterpret_cast<const char*>(-1)) {
+        if (const char* moved = tiparm(move, 9999, 0)) bytes += withoutPadding(moved);
+    }
+    bytes += capability("rmkx") + capability("rmcup");
+    resetLength = std::min(bytes.size(), sizeof resetBytes);
+    std::memcpy(resetBytes, bytes.data(), resetLength);
 }
 
 bool isUtf8Codeset(const char* codeset) {
@@ -103,10 +180,17 @@ TerminalDevice::TerminalDevice() {
     std::setlocale(LC_ALL, "");
     utf8_ = isUtf8Codeset(nl_langinfo(CODESET));
 
+    // A terminating signal waits while the terminal is taken over, until what its handler puts
+    // back is known.
+    const sigset_t signals = terminatingSignalSet();
+    sigset_t previousMask;
+    sigprocmask(SIG_BLOCK, &signals, &previousMask);
+    modesSaved = tcgetattr(STDOUT_FILENO, &savedModes) == 0;  // curses sets its output terminal's modes
     installSignalHandlers();
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         restoreSignalHandlers();
+        sigprocmask(SIG_SETMASK, &previousMask, nullptr);
         throw std::runtime_error("cannot use this terminal (is TERM set?)");
     }
     set_term(screen_);
@@ -119,7 +203,9 @@ TerminalDevice::TerminalDevice() {
     // Keypad Enter in application mode, which some terminal descriptions do not list.
     if (key_defined("\033OM") == 0) define_key("\033OM", KEY_ENTER);
     set_escdelay(escapeDelayMilliseconds);  // a lone Escape is delivered promptly
-    wtimeout(stdscr, keyPollMilliseconds);
+    prepareResetBytes();
+    terminalTaken = 1;
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 
     // Colour where the terminal has it and the user has not asked for none (NO_COLOR set and not
     // empty): the chart's cells by what was drawn in them.
@@ -163,10 +249,9 @@ Key TerminalDevice::readKey(const Display& display) {
     if (!active_) throw std::logic_error("key read after the program ended");
     show(display);
     for (;;) {
-        endIfSignalled();
         wint_t input = 0;
         const int result = wget_wch(stdscr, &input);
-        if (result == ERR) continue;  // the poll timed out, or a signal interrupted it
+        if (result == ERR) continue;  // a signal interrupted the wait
         std::optional<Key> key;
         if (result != KEY_CODE_YES) {
             key = decoder_.character(static_cast<char32_t>(input));  // nothing for the LF of a CR LF
@@ -203,7 +288,6 @@ void TerminalDevice::beep() {
 void TerminalDevice::pause(int milliseconds) {
     if (active_) wrefresh(stdscr);
     napms(milliseconds);
-    endIfSignalled();
 }
 
 void TerminalDevice::discardTypeahead() {
@@ -339,20 +423,8 @@ void TerminalDevice::restoreTerminal() {
         endwin();  // echo, line mode and the cursor back; the alternate screen left
         active_ = false;
     }
+    terminalTaken = 0;
     restoreSignalHandlers();
-}
-
-void TerminalDevice::endIfSignalled() {
-    const int signal = pendingSignal;
-    if (signal == 0) return;
-    restoreTerminal();
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    std::raise(signal);
-    // Only a blocked signal comes back here; the run ends all the same.
-    throw ProgramTermination{128 + signal};
 }
 
 }  // namespace mixchart

@@ -1,6 +1,7 @@
 // The interactive back end: shows the 80x25 screen at the top-left of the terminal through
 // ncursesw and reads the keyboard raw. Terminal modes are restored on every way out: the
-// program's end, an exception unwinding past it, SIGTERM, SIGHUP and SIGINT.
+// program's end, an exception unwinding past it, SIGTERM, SIGHUP, SIGINT and SIGQUIT, which end
+// the program at once wherever it is, even in a blocked printer write.
 #pragma once
 
 #include "console/Device.h"
@@ -29,7 +30,6 @@ public:
     void lineScrolledOff(std::string_view row) override;
     // What the chart drew in each cell, for the colours and the cells of a terminal without UTF-8.
     void chartFinished(const DrawingList& drawing, const Display& display) override;
-    // A terminating signal restores the terminal and ends the process by that signal.
     Key readKey(const Display& display) override;
     void beep() override;
     void pause(int milliseconds) override;
@@ -65,7 +65,6 @@ private:
     bool tooSmall() const;
 
     void restoreTerminal();
-    void endIfSignalled();
 
     bool utf8_ = false;                     // the locale's codeset is UTF-8
     bool colour_ = false;                   // the chart's cells are coloured

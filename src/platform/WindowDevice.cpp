@@ -11,6 +11,7 @@
 #include "console/ProgramTermination.h"
 #include "output/FileWriter.h"
 #include "output/PngWriter.h"
+#include "platform/DisplayConnection.h"
 
 namespace mixchart {
 
@@ -23,6 +24,7 @@ constexpr auto noticeDuration = std::chrono::seconds(3);
 constexpr int minimumWindowWidth = 320;
 constexpr int minimumWindowHeight = 240;
 constexpr int peekedEvents = 16;
+constexpr auto displayCheckInterval = std::chrono::milliseconds(100);  // how soon a lost display is seen
 
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -107,6 +109,7 @@ WindowDevice::WindowDevice(const Font8x14& font) : font_(font) {
         SDL_Quit();
         throw std::runtime_error(message);
     }
+    watchDisplayConnection(window_);
     SDL_SetWindowMinimumSize(window_, minimumWindowWidth, minimumWindowHeight);
     title_ = plainTitle;
     bare_.assign(static_cast<std::size_t>(rasterWidth) * rasterHeight, backgroundColour);
@@ -122,6 +125,7 @@ WindowDevice::WindowDevice(const Font8x14& font) : font_(font) {
 }
 
 WindowDevice::~WindowDevice() {
+    if (displayLost()) return;  // as in programEnds
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -172,9 +176,12 @@ void WindowDevice::discardTypeahead() {
 void WindowDevice::programEnds(int /*status*/, const Display& /*display*/) {
     if (ended_) return;
     ended_ = true;
-    SDL_DestroyWindow(window_);
+    // A lost display has nothing left to close, and SDL would wait for ever for its answers.
+    if (!displayLost()) {
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
     window_ = nullptr;
-    SDL_Quit();
 }
 
 void WindowDevice::show(const Display& display) {
@@ -256,15 +263,26 @@ std::optional<WindowPixels> WindowDevice::windowPixels() {
 }
 
 bool WindowDevice::nextEvent(SDL_Event& event, std::optional<Clock::time_point> deadline) {
-    if (!deadline) {
-        if (SDL_WaitEvent(&event) == 1) return true;
-        std::fprintf(stderr, "mixchart: the window's events failed: %s\n", SDL_GetError());
-        throw ProgramTermination{exitStatus::usage};
+    endIfDisplayLost();
+    // No wait is longer than this, with or without a deadline: once Xlib has marked a lost
+    // display's connection broken, SDL's wait would never end.
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point end = std::min(deadline.value_or(Clock::time_point::max()), now + displayCheckInterval);
+    bool got = false;
+    if (end <= now) {
+        got = SDL_PollEvent(&event) == 1;
+    } else {
+        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) == 1;
     }
-    const Clock::duration left = *deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return SDL_PollEvent(&event) == 1;
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    return SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) == 1;
+    endIfDisplayLost();
+    return got;
+}
+
+void WindowDevice::endIfDisplayLost() {
+    if (!displayLost()) return;
+    std::fputs(displayLostMessage, stderr);
+    throw ProgramTermination{exitStatus::windowClosed};
 }
 
 std::optional<WindowDevice::Clock::time_point> WindowDevice::nextTimedChange() const {

@@ -1,7 +1,8 @@
 // The desktop back end: the display in a window of its own (SDL2), the text screen drawn with the
 // 8x14 font and the raster as drawn, scaled to 4:3; keys from the window. PrintScreen and F12 save
 // the display as mixchart-<n>.png; over a finished chart the title names the point and the spur
-// line under the pointer. Closing the window ends the program with status 129.
+// line under the pointer. Closing the window ends the program with status 129, and so does losing
+// the display.
 #pragma once
 
 #include <chrono>
@@ -55,8 +56,11 @@ private:
     bool repaintAll();
     std::optional<WindowPixels> windowPixels();
 
-    // Waits for the next event until the deadline (none: for ever); false when the time ran out.
+    // Waits for the next event until the deadline, if any, but never longer than a tenth of a
+    // second, so that a lost display is seen; false when none came. Ends the program when the
+    // display has been lost.
     bool nextEvent(SDL_Event& event, std::optional<Clock::time_point> deadline);
+    void endIfDisplayLost();
     // The deadline of the next thing that happens without an event: the cursor's blink, the end
     // of a title.
     std::optional<Clock::time_point> nextTimedChange() const;

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Ways out of the program on a real terminal (tmux panes): signals and Ctrl+C during an entry and
-# during the chart's key wait, a printer fault, a terminal shrunk and grown back, and keys typed
-# while it is too small, which are refused but Ctrl+C. After each,
-# the terminal must be as it was (line mode and echo, cursor visible, alternate screen left) and
-# the status the documented one.
+# during the chart's key wait, each terminating signal during a printer write that is blocked, a
+# printer fault, a terminal shrunk and grown back, and keys typed while it is too small, which are
+# refused but Ctrl+C. After each, the terminal must be as it was (line mode and echo, cursor
+# visible, alternate screen left) and the status the documented one: an exit's, or the signal
+# that ended it.
 set -euo pipefail
 program=$1
-source "$(dirname "$0")/tmux_common.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/tmux_common.sh"
 runs=0
 
-# Starts the program in a new pane; after it ends the shell notes its status and the terminal's.
+# Starts the program in a new pane; after it ends, how it ended and the terminal's modes are noted.
 start() {
   case=$1
   shift
@@ -17,7 +19,7 @@ start() {
   socket="mixchart-faults-$$-$((runs += 1))"  # a server of its own for each run
   rm -f "$work"/*
   tm -f /dev/null new-session -d -s t -x 90 -y 30 \
-    "stty sane; sh -c 'echo \$\$ > $work/pid; exec $program $*'; echo \"status=\$?\" > $work/status; stty -a > $work/stty; sleep 60"
+    "stty sane; ulimit -c 0; $here/note_end.py $work $program $*; stty -a > $work/stty; sleep 60"
   wait_for "TYPE YOUR SELECTION AND PRESS RETURN"
 }
 
@@ -40,11 +42,15 @@ show_chart() {
 
 start "SIGTERM in an entry"
 kill -TERM "$(cat "$work/pid")"
-expect_end 143
+expect_end SIGTERM
+
+start "SIGQUIT in an entry"
+kill -QUIT "$(cat "$work/pid")"
+expect_end SIGQUIT
 
 start "SIGHUP in an entry"
 kill -HUP "$(cat "$work/pid")"
-expect_end 129
+expect_end SIGHUP
 
 start "Ctrl+C in an entry"
 tm send-keys -t t 1 2 C-c
@@ -54,7 +60,7 @@ wait_for "TYPE YOUR SELECTION AND PRESS RETURN12*Break*"
 start "SIGTERM at the chart's key wait"
 show_chart
 kill -TERM "$(cat "$work/pid")"
-expect_end 143
+expect_end SIGTERM
 
 start "Ctrl+C at the chart's key wait"
 show_chart
@@ -64,6 +70,41 @@ answer 1
 wait_for "TYPE YOUR SELECTION AND PRESS RETURN"
 tm send-keys -t t C-c
 expect_end 130
+
+# The printer is a FIFO whose reader never reads, its buffer already full: the report's first
+# write blocks. Each signal still ends the program at once, by that signal, the terminal restored.
+gone() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  stat=${stat##*) }
+  [[ ${stat:0:1} == Z ]]
+}
+blocked() { [[ $(cat "/proc/$1/wchan") == *pipe_write ]]; }  # anon_pipe_write in newer kernels
+for signal in TERM HUP INT QUIT; do
+  start "SIG$signal in a blocked printer write" --printer "$work/lp"
+  mkfifo "$work/lp"
+  exec 3<>"$work/lp"
+  python3 -c '
+import fcntl, os
+fcntl.fcntl(3, fcntl.F_SETFL, fcntl.fcntl(3, fcntl.F_GETFL) | os.O_NONBLOCK)
+for size in (4096, 1):
+    try:
+        while True:
+            os.write(3, b"x" * size)
+    except BlockingIOError:
+        pass'
+  for keys in 1 2 100 2 4 2 130 50 2; do answer "$keys"; done
+  pid=$(cat "$work/pid")
+  for _ in $(seq 100); do blocked "$pid" && break; sleep 0.05; done
+  blocked "$pid" || fail "the printer write did not block"
+  sent=$(date +%s%N)
+  kill -"$signal" "$pid"
+  until gone "$pid" || (($(date +%s%N) - sent > 2000000000)); do sleep 0.005; done
+  took=$((($(date +%s%N) - sent) / 1000000))
+  ((took <= 100)) || fail "ended ${took} ms after the signal"
+  expect_end "SIG$signal"
+  exec 3<&-
+done
 
 start "printer fault" --printer /nonexistent/dir/printer
 for keys in 1 2 100 2 4 2 130 50 2; do answer "$keys"; done

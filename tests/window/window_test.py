@@ -2,7 +2,7 @@
 """The window back end as a user sees it, under an X server without a screen: real key events
 (xdotool) typed into the window, the window's pixels read back (python3-xlib) and compared with
 the screen and the chart as the key-script mode and --save-chart give them, PrintScreen, the
-pointer's title, closing the window, no display, and an idle wait.
+pointer's title, closing the window, losing the display, no display, and an idle wait.
 
 Run under tests/window/xvfb_run.sh. Usage: window_test.py BUILT_MIXCHART"""
 import gzip
@@ -194,7 +194,8 @@ class Window:
         if self.process.poll() is None:
             self.process.kill()
         self.process.communicate(timeout=10)
-        self.display.close()
+        if self.display is not None:
+            self.display.close()
 
 
 def differences(capture, picture, skip=()):
@@ -226,6 +227,21 @@ def snapshots(keys, directory, arguments=()):
     out = subprocess.run([PROGRAM, "--keys", script, "--font", FONT] + list(arguments), capture_output=True, text=True,
                          cwd=directory).stdout.split("\n")
     return [(out[i], out[i + 1:i + 26]) for i in range(len(out)) if out[i].startswith("--- ")]
+
+
+def private_server():
+    """An X server of the caller's own, to be killed: its process and its display's name."""
+    numbers, number_fd = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(number_fd), "-screen", "0", "1280x1024x24", "-nolisten",
+                               "tcp", "-noreset"], pass_fds=(number_fd,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(number_fd)
+    with os.fdopen(numbers) as file:
+        number = file.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError("Xvfb did not start")
+    return server, ":" + number
 
 
 def wait_for(check, seconds=10):
@@ -407,6 +423,48 @@ class WindowTest(unittest.TestCase):
         self.assertTrue(os.path.islink(planted))
         self.assertEqual(read(os.path.join(self.directory, "mixchart-2.png"))[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(sorted(os.listdir(self.directory)), ["mixchart-1.png", "mixchart-2.png", "victim"])
+
+    def test_lost_display_ends_with_129(self):
+        # The X server killed while the window waits, each time with a file that could not be
+        # written (status 4 pending): at the first menu's entry, after a PrintScreen in a working
+        # directory removed under the program; and at the chart's key wait, where nothing timed is
+        # due, with a --save-chart that could not be written, which is still said at the end.
+        keys = TO_TABLE + TO_CHART
+        chart = os.path.join(self.directory, "chart.png")
+        snapshots(keys, self.directory, ["--save-chart", chart])
+        gone = os.path.join(self.directory, "gone")
+        unsaved = os.path.join(self.directory, "missing", "chart.png")
+        self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ["DISPLAY"])
+        for case in ("entry", "key wait"):
+            with self.subTest(case):
+                server, os.environ["DISPLAY"] = private_server()
+                self.addCleanup(server.kill)
+                if case == "entry":
+                    os.mkdir(gone)
+                    window = Window([], gone)
+                    self.addCleanup(window.end)
+                    os.rmdir(gone)
+                    window.press("Print")
+                    wait_for(lambda: window.title().startswith("MIXCHART - cannot write mixchart-1.png") or None)
+                    unwritten = "mixchart: cannot write mixchart-1.png: "
+                else:
+                    window = self.open(["--save-chart", unsaved])
+                    window.type(keys)
+                    self.assertShows(window, png_picture(chart), what="the chart")
+                    unwritten = "mixchart: cannot write %s: " % unsaved
+                window.display.close()
+                window.display = None
+                killed = time.monotonic()
+                server.kill()
+                status = window.process.wait(timeout=5)
+                took = time.monotonic() - killed
+                errors = window.process.stderr.read().decode()
+                self.assertEqual(status, 129, errors)
+                self.assertLess(took, 1.0)
+                self.assertIn("mixchart: the display was lost\n", errors)
+                self.assertIn(unwritten, errors)
+                self.assertNotIn("X connection", errors)  # Xlib's own message, before its exit(1)
+                server.wait()
 
     def test_break_ends_with_130(self):
         window = self.open()

@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages MIXCHART needs to build, run and test. Safe to run again: it only
-# installs what is missing. As root it uses apt-get; otherwise it prints the line to run.
+# Installs the Debian packages MIXCHART needs: `run` what building and running the program (and
+# its window) take, `test` (the default) everything the tests, fuzzing and benchmarks take too.
+# Safe to run again: it only installs what is missing. As root it uses apt-get; otherwise it
+# prints the line to run.
 set -euo pipefail
 
-packages=(
+purpose=${1:-test}
+run_packages=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev
   libncurses-dev
   libpng-dev zlib1g-dev
   console-setup-linux
+  libcli11-dev
+  libgmp-dev
+  libsdl2-dev libx11-dev
+)
+test_packages=(
+  libgtest-dev libgmock-dev
   tmux
   clang libclang-rt-14-dev
   libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
-  libgmp-dev
+  nlohmann-json3-dev
   librsvg2-bin
   man-db
-  libsdl2-dev libx11-dev
   xvfb xdotool python3-xlib
 )
+case "$purpose" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -37,6 +48,7 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 
+echo "mixchart: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

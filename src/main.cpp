@@ -13,11 +13,13 @@
 #include "cli/Exporter.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
+#include "model/MessageText.h"
 #include "platform/ChartSaver.h"
 #include "platform/HeadlessDevice.h"
 #include "platform/InputFile.h"
 #include "platform/PrinterDevice.h"
 #include "platform/PsfFont.h"
+#include "platform/StandardOutput.h"
 #include "platform/TerminalDevice.h"
 #include "platform/WindowProgram.h"
 #ifdef MIXCHART_WINDOW_PROGRAM
@@ -61,7 +63,7 @@ std::unique_ptr<Device> makeDevice(const MenuOptions& options, const Font8x14& f
     if (options.keysPath) {
         std::string keys;
         if (!readKeyScript(*options.keysPath, keys, error)) {
-            error = "cannot read key script " + *options.keysPath + ": " + error;
+            error = "cannot read key script " + messageText(*options.keysPath) + ": " + error;
             return nullptr;
         }
         return std::make_unique<HeadlessDevice>(std::move(keys), stdout, stderr);
@@ -97,7 +99,8 @@ int runMenus(const MenuOptions& options) {
     }
 
     const FontResult font = loadChartFont(options.fontPath);
-    if (!font.font) return startupError(font.error);
+    // The font's message quotes its path: its own words are plain text, so it is escaped whole.
+    if (!font.font) return startupError(messageText(font.error));
 
     std::string error;
     std::unique_ptr<Device> backEnd = makeDevice(options, *font.font, error);
@@ -118,6 +121,11 @@ int runMenus(const MenuOptions& options) {
         filesWritten = false;
     }
 #endif
+    // Snapshots that could not be written end the run with their own status, the last one's too.
+    if (const auto* headless = dynamic_cast<const HeadlessDevice*>(backEnd.get());
+        headless && headless->outputStatus() != exitStatus::normal) {
+        return headless->outputStatus();
+    }
     const bool endedWell = status == exitStatus::normal;
     return endedWell && !filesWritten ? exitStatus::notWritten : status;
 }
@@ -130,8 +138,8 @@ int main(int argc, char** argv) {
     if (!parsed.line) return usageError(parsed.error);
     const CommandLine& line = *parsed.line;
     switch (line.action) {
-    case CommandLine::Action::help: std::fwrite(line.helpText.data(), 1, line.helpText.size(), stdout); return 0;
-    case CommandLine::Action::version: std::puts("mixchart " MIXCHART_VERSION); return 0;
+    case CommandLine::Action::help: return writeStandardOutput(stdout, line.helpText, stderr);
+    case CommandLine::Action::version: return writeStandardOutput(stdout, "mixchart " MIXCHART_VERSION "\n", stderr);
     case CommandLine::Action::command: return line.runCommand(stdout, stderr);
     case CommandLine::Action::menus: break;
     }

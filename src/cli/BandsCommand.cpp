@@ -40,11 +40,11 @@ int runBands(const BandsCommand& command, std::FILE* out, std::FILE* err) {
     const MixerDescription mixer = describeMixer(*state);
     const std::vector<Band> bands = spurFreeBands(mixer, command.inputs);
     switch (command.format) {
-    case Format::csv: return writeOut(out, bandsCsv(bands));
-    case Format::json: return writeOut(out, bandsJson(mixer, command.inputs, bands));
+    case Format::csv: return writeOut(out, err, bandsCsv(bands));
+    case Format::json: return writeOut(out, err, bandsJson(mixer, command.inputs, bands));
     case Format::text: break;
     }
-    return writeOut(out, bandsText(bands));
+    return writeOut(out, err, bandsText(bands));
 }
 
 class BandsOptions final : public GivenOptions {

@@ -66,19 +66,19 @@ std::optional<ProgramState> stateOfChart(const ChartCommand& command, std::FILE*
     return state;
 }
 
-int writeChartData(const ChartCommand& command, const ProgramState& state, std::FILE* out) {
+int writeChartData(const ChartCommand& command, const ProgramState& state, std::FILE* out, std::FILE* err) {
     const MixerDescription mixer = describeMixer(state);
     const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));
-    if (*command.format == Format::csv) return writeOut(out, chartCsv(mixer, lines));
+    if (*command.format == Format::csv) return writeOut(out, err, chartCsv(mixer, lines));
     std::optional<GuardBands> bands;
     if (command.guard) bands = GuardBands{command.guard->guard, spurFreeBands(mixer, *command.guard)};
-    return writeOut(out, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands));
+    return writeOut(out, err, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands));
 }
 
 int runChart(const ChartCommand& command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state = stateOfChart(command, err);
     if (!state) return exitStatus::usage;
-    return command.format ? writeChartData(command, *state, out)
+    return command.format ? writeChartData(command, *state, out, err)
                           : writeDrawing(*command.output, drawChart(*state), command.fontPath, err);
 }
 

@@ -2,15 +2,16 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string_view>
 
 #include "cli/CommandTable.h"
 #include "cli/UsageText.h"
 #include "model/Decimal.h"
+#include "model/MessageText.h"
 
 namespace mixchart {
 
@@ -21,33 +22,95 @@ bool menusOnly(std::string_view argument) {
            argument == "--window";
 }
 
-// CLI11's message as OPTION: what is wrong.
-UsageError reworded(const CLI::ParseError& error, const std::string& command) {
-    const std::string message = error.what();
+// An argument that stands where a value should and is an option instead (or the end of the
+// options, "--"): "--" and more, or "-" and a letter. Negative numbers and "-" are values.
+bool isOptionLike(std::string_view argument) {
+    return argument.starts_with("--") ||
+           (argument.size() > 1 && argument[0] == '-' && std::isalpha(static_cast<unsigned char>(argument[1])));
+}
+
+// CLI11 takes the argument after an option that needs a value, whatever it is, and the one after
+// "--option=" too; it reads "-Vx" as -V and -x, an x it makes up; and it hands what follows "--"
+// to the program, whichever command it follows. So before it parses, each option that takes a
+// value, in the program's or the command's scope, is checked for one (given after "=", or as the
+// next argument if that is not an option), a short flag for anything after its letter, and "--"
+// for anything after it.
+void requireValues(const CLI::App& app, const std::vector<std::string>& arguments) {
+    const CLI::App* scope = &app;
+    const auto where = [&] { return scope == &app ? std::string("mixchart") : "'" + scope->get_name() + "'"; };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (scope == &app) {
+            const auto commands =
+                app.get_subcommands([&](const CLI::App* command) { return command->get_name() == argument; });
+            if (!commands.empty()) {
+                scope = commands.front();
+                continue;
+            }
+        }
+        if (argument == "--") {
+            // What follows the end of the options is positional, and nothing takes positionals.
+            if (i + 1 == arguments.size()) return;
+            const std::string& next = arguments[i + 1];
+            throw UsageError{next.empty() ? "''" : next, "an argument " + where() + " does not take"};
+        }
+        if (!argument.starts_with("--")) {
+            if (argument.size() <= 2 || !isOptionLike(argument) || !scope->get_option_no_throw(argument.substr(0, 2))) {
+                continue;
+            }
+            if (argument[2] == '=') throw UsageError{argument.substr(0, 2), "takes no value"};
+            throw UsageError{argument, "not an option of " + where()};
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const CLI::Option* option = scope->get_option_no_throw(name);
+        if (option == nullptr || option->get_items_expected_max() == 0) continue;  // not its option, or a flag
+        const bool missing = equals != std::string::npos ? equals + 1 == argument.size()
+                                                         : i + 1 == arguments.size() || isOptionLike(arguments[i + 1]);
+        if (missing) throw UsageError{name, "a value is missing"};
+        if (equals == std::string::npos) ++i;  // its value
+    }
+}
+
+// The arguments that the program or `command` (if not empty) left over, each whole as given: the
+// last option among them is named (without a value given after "="), else the last of them. An
+// option of `commandAfter` left over by the program was given before the command's name.
+UsageError leftOver(const std::vector<std::string>& left, const std::string& command,
+                    const CLI::App* commandAfter = nullptr) {
     const std::string where = command.empty() ? "mixchart" : "'" + command + "'";
+    const auto option =
+        std::find_if(left.rbegin(), left.rend(), [](const std::string& a) { return a.starts_with("-"); });
+    std::string argument = option != left.rend() ? option->substr(0, option->find('='))
+                           : left.empty()        ? ""
+                                                 : left.back();
+    if (argument.empty()) argument = "''";  // an empty argument
+    if (menusOnly(argument)) return {argument, "only the menus take it, not a command"};
+    if (commandAfter != nullptr && argument.starts_with("-") && commandAfter->get_option_no_throw(argument)) {
+        return {argument, "give it after '" + commandAfter->get_name() + "'"};
+    }
+    return {argument,
+            argument.starts_with("-") ? "not an option of " + where : "an argument " + where + " does not take"};
+}
+
+// CLI11's message as OPTION: what is wrong. `app` has just failed to parse.
+UsageError reworded(const CLI::ParseError& error, const CLI::App& app, const std::string& command) {
+    const std::string message = error.what();
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
         return {message.substr(0, message.find(' ')), "is required"};
     }
-    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-        // The arguments left over: an option among them is named, else the first of them.
-        std::vector<std::string> left;
-        std::istringstream words(message.substr(message.find(": ") + 2));
-        for (std::string word; words >> word;) left.push_back(word);
-        const auto option =
-            std::find_if(left.rbegin(), left.rend(), [](const std::string& w) { return w.starts_with("-"); });
-        std::string argument = option != left.rend() ? *option : left.empty() ? "" : left.back();
-        if (argument.empty()) argument = "''";  // an empty argument
-        if (menusOnly(argument)) return {argument, "only the menus take it, not a command"};
-        return {argument,
-                argument.starts_with("-") ? "not an option of " + where : "an argument " + where + " does not take"};
-    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) return leftOver(app.remaining(true), command);
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
         const std::string option = message.substr(0, message.find(':'));
         if (message.find("At Most") != std::string::npos) return {option, "given more than once"};
-        return {option, "needs a value"};
+        return {option, "a value is missing"};
     }
     if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
         return {message.substr(0, message.find(' ')), "cannot be given with" + message.substr(message.rfind(' '))};
+    }
+    // A flag given a value it cannot read as true or false: "Could not convert: --window = csv".
+    constexpr std::string_view conversion = "Could not convert: ";
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && message.starts_with(conversion)) {
+        return {message.substr(conversion.size(), message.find(" = ") - conversion.size()), "takes no value"};
     }
     const std::size_t colon = message.find(": ");
     if (message.starts_with("-") && colon != std::string::npos)
@@ -105,7 +168,12 @@ struct MenuArguments {
         rejectMenusOnly();
         if (products != "difference") throw UsageError{"--products", "give it after '" + std::string(command) + "'"};
         if (box) throw UsageError{"--box", "give it after '" + std::string(command) + "'"};
-        if (levels.given()) throw UsageError{"--levels", "give the level options after '" + std::string(command) + "'"};
+        const char* level = levels.path         ? "--levels"
+                            : levels.levelsAt   ? "--levels-at"
+                            : levels.inputLevel ? "--input-level"
+                            : levels.floor      ? "--floor"
+                                                : nullptr;
+        if (level != nullptr) throw UsageError{level, "give the level options after '" + std::string(command) + "'"};
     }
 
     MenuOptions options() const {
@@ -174,13 +242,22 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     };
 
     try {
-        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // CLI11 takes them last first
+        requireValues(app, arguments);
+        // CLI11 takes the arguments as a vector last first; each stays one argument, never split.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
         try {
             app.parse(reversed);
         } catch (const CLI::ParseError& error) {
             const Declared* command = named();
-            if (command != nullptr) menus.rejectMenusOnly();
-            throw reworded(error, command != nullptr ? std::string(command->entry->name) : "");
+            if (command != nullptr) {
+                menus.rejectMenusOnly();
+                // What the program left over before the command's name is named before what is
+                // wrong with the command (an option of the command given there would be missing).
+                if (const std::vector<std::string> before = app.remaining(false); !before.empty()) {
+                    throw leftOver(before, "", command->app);
+                }
+            }
+            throw reworded(error, app, command != nullptr ? std::string(command->entry->name) : "");
         }
         CommandLine line;
         if (version) {
@@ -196,7 +273,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
         return {line, {}};
     } catch (const UsageError& error) {
-        return {std::nullopt, error.option + ": " + error.problem};
+        // The option as given and the values its problem quotes come from outside; the words
+        // around them are plain text, so the message is escaped whole.
+        return {std::nullopt, messageText(error.option + ": " + error.problem)};
     }
 }
 

@@ -4,11 +4,13 @@
 #include "console/ProgramTermination.h"
 #include "console/Raster.h"
 #include "console/TextScreen.h"
+#include "model/MessageText.h"
 #include "model/Mixer.h"
 #include "output/FileWriter.h"
 #include "output/PngWriter.h"
 #include "output/SvgWriter.h"
 #include "platform/PsfFont.h"
+#include "platform/StandardOutput.h"
 
 namespace mixchart {
 
@@ -24,10 +26,7 @@ std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::o
     return std::nullopt;
 }
 
-int writeOut(std::FILE* out, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), out);
-    return std::fflush(out) == 0 ? exitStatus::normal : exitStatus::notWritten;
-}
+int writeOut(std::FILE* out, std::FILE* err, const std::string& text) { return writeStandardOutput(out, text, err); }
 
 int notWritten(std::FILE* err, const std::string& path, const std::string& reason) {
     std::fputs(cannotWriteMessage(path, reason).c_str(), err);
@@ -43,7 +42,8 @@ int writeDrawing(const std::string& path, const DrawingList& drawing, const std:
     }
     const FontResult font = loadChartFont(fontPath);
     if (!font.font) {
-        std::fprintf(err, "mixchart: %s\n", font.error.c_str());
+        // The font's message quotes its path: its own words are plain text, so it is escaped whole.
+        std::fprintf(err, "mixchart: %s\n", messageText(font.error).c_str());
         return exitStatus::usage;
     }
     Raster raster;

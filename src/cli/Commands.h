@@ -19,10 +19,11 @@ namespace mixchart {
 std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::optional<LevelOptions>& levels,
                                          std::FILE* err);
 
-// The result on standard output: status 0, or 4 when it cannot be written.
-int writeOut(std::FILE* out, const std::string& text);
+// The result on standard output, as writeStandardOutput writes it: status 0, 4 when it cannot be
+// written (said on `err`), or 141 when the reader of a pipe has gone.
+int writeOut(std::FILE* out, std::FILE* err, const std::string& text);
 
-// A file that could not be written, said on `err`: status 4.
+// A file that could not be written, said on `err` with its name as a message quotes it: status 4.
 int notWritten(std::FILE* err, const std::string& path, const std::string& reason);
 
 // A drawing list written to `path`: as SVG for a .svg file, else as the 640x350 PNG of its replay

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "model/Levels.h"
+#include "model/MessageText.h"
 #include "platform/InputFile.h"
 
 namespace mixchart {
@@ -23,14 +24,14 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
 
 bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& error) {
     std::string text, reason;
+    const std::string path = messageText(options.path);  // as the messages quote it
     if (!readFile(options.path, text, reason)) {
-        error = options.path + ": " + reason;
+        error = path + ": " + reason;
         return false;
     }
     const auto parsed = parseLevelTable(text);
     if (const auto* bad = std::get_if<LevelError>(&parsed)) {
-        error =
-            options.path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->problem;
+        error = path + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) + ": " + bad->problem;
         return false;
     }
     state.hasLevels = true;

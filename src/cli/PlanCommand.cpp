@@ -55,11 +55,11 @@ int runPlan(const PlanCommand& command, std::FILE* out, std::FILE* err) {
         return writeDrawing(*command.output, planPlot(mixer, command.inputs, plan), command.fontPath, err);
     }
     switch (command.format) {
-    case Format::csv: return writeOut(out, planCsv(plan));
-    case Format::json: return writeOut(out, planJson(mixer, command.inputs, plan));
+    case Format::csv: return writeOut(out, err, planCsv(plan));
+    case Format::json: return writeOut(out, err, planJson(mixer, command.inputs, plan));
     case Format::text: break;
     }
-    return writeOut(out, planText(mixer, command.inputs, plan));
+    return writeOut(out, err, planText(mixer, command.inputs, plan));
 }
 
 // --fixed PORT=P1:P2 as the mixer's own --fixed PORT=P1, which describes the mixer (the plan reads

@@ -111,7 +111,7 @@ Format formatOf(const std::string& option, const std::string& text, bool textAll
 }
 
 void requireValue(const std::string& option, const std::optional<std::string>& value) {
-    if (value && value->empty()) throw UsageError{option, "needs a value"};
+    if (value && value->empty()) throw UsageError{option, "a value is missing"};
 }
 
 bool allProductsOf(const std::string& products) {
@@ -153,7 +153,7 @@ std::optional<LevelOptions> LevelArguments::options() const {
         if (inputLevel) throw UsageError{"--input-level", "only with --levels"};
         return std::nullopt;
     }
-    if (path->empty()) throw UsageError{"--levels", "needs a value"};
+    if (path->empty()) throw UsageError{"--levels", "a value is missing"};
     if (levelsAt && !inputLevel) throw UsageError{"--levels-at", "only with --input-level"};
     if (inputLevel && !levelsAt) throw UsageError{"--input-level", "only with --levels-at"};
     LevelOptions options{.path = *path};

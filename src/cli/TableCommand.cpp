@@ -63,9 +63,9 @@ int runTable(const TableCommand& command, std::FILE* out, std::FILE* err) {
     chooseAnalysis(state, command.at, command.delta, printerChoice);
     const MixerDescription mixer = describeMixer(state);
     switch (command.format) {
-    case Format::csv: return writeOut(out, tableCsv(mixer, spurTableRows(mixer, command.at, command.delta)));
+    case Format::csv: return writeOut(out, err, tableCsv(mixer, spurTableRows(mixer, command.at, command.delta)));
     case Format::json:
-        return writeOut(out,
+        return writeOut(out, err,
                         tableJson(mixer, command.at, command.delta, spurTableRows(mixer, command.at, command.delta)));
     case Format::text: break;
     }
@@ -75,7 +75,7 @@ int runTable(const TableCommand& command, std::FILE* out, std::FILE* err) {
     const LevelColumn levels = levelColumnOf(state);
     printReportHeading(state, console, Destination::printer, levels);
     printSpurReport(state, console, Destination::printer, levels);
-    return writeOut(out, report.withLineFeeds());
+    return writeOut(out, err, report.withLineFeeds());
 }
 
 class TableOptions final : public GivenOptions {

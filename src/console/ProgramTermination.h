@@ -13,6 +13,7 @@ inline constexpr int keysExhausted = 3;  // headless key script ended while the 
 inline constexpr int notWritten = 4;     // a file that was asked for could not be written
 inline constexpr int windowClosed = 129;
 inline constexpr int interrupted = 130;  // after "*Break*"
+inline constexpr int pipeClosed = 141;   // the reader of standard output's pipe has gone
 }  // namespace exitStatus
 
 struct ProgramTermination {

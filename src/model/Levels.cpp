@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "model/Decimal.h"
+#include "model/MessageText.h"
 
 namespace mixchart {
 
@@ -75,11 +76,8 @@ private:
     std::string_view digits_;  // without leading zeros
 };
 
-std::string quoted(std::string_view text) {
-    std::string quote = "'";
-    quote.append(text);
-    return quote + "'";
-}
+// A cell as a message quotes it, its control characters and invalid UTF-8 escaped.
+std::string quoted(std::string_view text) { return "'" + messageText(text) + "'"; }
 
 // The cells as read, by the table's own rows and columns; the shape is fixed at the end.
 class Grid {

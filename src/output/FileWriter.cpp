@@ -1,5 +1,7 @@
 #include "output/FileWriter.h"
 
+#include "model/MessageText.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/random.h>
@@ -229,7 +231,7 @@ bool FileSeries::write(std::string_view bytes, std::string& path, std::string& r
 }
 
 std::string cannotWriteMessage(const std::string& path, const std::string& reason) {
-    return "mixchart: cannot write " + path + ": " + reason + "\n";
+    return "mixchart: cannot write " + messageText(path) + ": " + reason + "\n";
 }
 
 bool hasExtension(std::string_view path, std::string_view extension) {

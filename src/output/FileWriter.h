@@ -45,7 +45,7 @@ private:
 };
 
 // What the program says on standard error about a file it could not write:
-// "mixchart: cannot write FILE: REASON" and a new line.
+// "mixchart: cannot write FILE: REASON" and a new line, the name's control bytes as \xHH.
 std::string cannotWriteMessage(const std::string& path, const std::string& reason);
 
 // Whether a path's name ends in the extension (".svg", ".json", ".png"), in any case, with

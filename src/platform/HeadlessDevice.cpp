@@ -2,6 +2,7 @@
 
 #include "console/ProgramTermination.h"
 #include "platform/DisplayText.h"
+#include "platform/StandardOutput.h"
 
 namespace mixchart {
 
@@ -17,11 +18,12 @@ void HeadlessDevice::snapshot(const Display& display, const std::string& event) 
         text += displayRowUtf8(display, row, GraphicsCells::printedOnly);
         text += '\n';
     }
-    std::fwrite(text.data(), 1, text.size(), out_);
+    outputStatus_ = writeStandardOutput(out_, text, err_);
 }
 
 void HeadlessDevice::waitBegins(WaitKind kind, const Display& display) {
     snapshot(display, kind == WaitKind::entry ? "entry" : "key");
+    if (outputStatus_ != 0) throw ProgramTermination{outputStatus_};
 }
 
 Key HeadlessDevice::readKey(const Display&) {
@@ -32,9 +34,9 @@ Key HeadlessDevice::readKey(const Display&) {
 }
 
 void HeadlessDevice::programEnds(int status, const Display& display) {
+    if (outputStatus_ != 0) return;  // the run ended because standard output failed
     snapshot(display, "exit " + std::to_string(status));
-    std::fflush(out_);
-    if (status == exitStatus::keysExhausted) {
+    if (outputStatus_ == 0 && status == exitStatus::keysExhausted) {
         std::fputs("mixchart: the key script ended while the program waited for input\n", err_);
     }
 }

@@ -1,5 +1,6 @@
 // The headless back end: keys come from the bytes of a key script, and a snapshot of the screen
-// goes to an output stream each time the program begins to wait and when it ends.
+// goes to an output stream each time the program begins to wait and when it ends. A snapshot that
+// cannot be written ends the run (see writeStandardOutput).
 #pragma once
 
 #include <cstdio>
@@ -23,6 +24,10 @@ public:
     void discardTypeahead() override {}
     void programEnds(int status, const Display& display) override;
 
+    // 0 while every snapshot was written; else the status the run ends with (4, or 141 when the
+    // reader of a pipe has gone), the last snapshot's failure included.
+    int outputStatus() const { return outputStatus_; }
+
 private:
     void snapshot(const Display& display, const std::string& event);
 
@@ -32,6 +37,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     int snapshots_ = 0;
+    int outputStatus_ = 0;
 };
 
 }  // namespace mixchart

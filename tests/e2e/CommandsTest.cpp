@@ -424,6 +424,54 @@ TEST(BandsCommand, ExactToTheLastWrittenDigit) {
         << json;
 }
 
+TEST(Commands, MessagesEscapeTheControlsAndInvalidUtf8OfWhatTheyQuote) {
+    using namespace std::string_literals;
+    // A level file whose name and bad cell hold control bytes, a NUL and a byte that is not UTF-8.
+    const std::string levels = temporaryPath("levels\x1B[31m\x01.csv");
+    const std::string levelsShown = temporaryPath("levels\\x1B[31m\\x01.csv");
+    std::ofstream(levels, std::ios::binary) << "N\\M,0,1\n0,1,-2\0\x1B[2J\xFF\n"s;
+    const std::string badCell =
+        levelsShown + ":2:5: '-2\\x00\\x1B[2J\\xFF' is not a level from -300 to 300, empty or NA\n";
+    const std::vector<std::string> table = {"table", "--type", "1", "--fixed", "lo=100", "--orders",
+                                            "2:4",   "--at",   "1", "--delta", "1"};
+    const std::vector<std::string> chart = {"chart", "--type",  "1",      "--fixed", "lo=100", "--orders",
+                                            "2:4",   "--sweep", "50:150", "--delta", "50",     "--output"};
+    const auto with = [](std::vector<std::string> arguments, const std::vector<std::string>& more) {
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string error;
+    } cases[] = {
+        {with(table, {"--levels", levels}), 2, "mixchart: " + badCell},
+        {{"--keys", "-", "--levels", levels}, 2, "mixchart: " + badCell},
+        {with(table, {"--format", "\x1B[2J"}), 2,
+         "mixchart: --format: must be text, csv or json, not '\\x1B[2J'\nTry 'mixchart --help'\n"},
+        {with(table, {"--bo\x1B[Hgus=\x9B"}), 2,
+         "mixchart: --bo\\x1B[Hgus: not an option of 'table'\nTry 'mixchart --help'\n"},
+        {with(table, {"--box", "1:\xC0\xAF"}), 2,
+         "mixchart: --box: '\\xC0\\xAF' is not a decimal number within single precision\nTry 'mixchart --help'\n"},
+        {{"--keys", "/nonexistent/\x1B]0;x\x07"},
+         2,
+         "mixchart: cannot read key script /nonexistent/\\x1B]0;x\\x07: No such file or directory\n"},
+        {{"--keys", "-", "--font", "/nonexistent/\x7F"},
+         2,
+         "mixchart: /nonexistent/\\x7F: cannot open (No such file or directory)\n"},
+        {with(chart, {temporaryPath("chart.png"), "--font", "/nonexistent/\x7F"}), 2,
+         "mixchart: /nonexistent/\\x7F: cannot open (No such file or directory)\n"},
+        {with(chart, {"/nonexistent/\n.png"}), 4,
+         "mixchart: cannot write /nonexistent/\\x0A.png: No such file or directory\n"},
+    };
+    for (const auto& [arguments, status, error] : cases) {
+        const HeadlessRun run = runProgram(arguments, "6\n");
+        EXPECT_EQ(run.status, status) << error;
+        EXPECT_EQ(run.errors, error);
+    }
+    fs::remove(levels);
+}
+
 TEST(Commands, UsageErrorsNameTheOption) {
     const std::vector<std::string> mixer = {"--type", "1", "--fixed", "lo=100", "--orders", "2:4"};
     const auto table = [&](std::vector<std::string> more) {
@@ -452,7 +500,27 @@ TEST(Commands, UsageErrorsNameTheOption) {
         {{"--products", "all", "table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "1", "--delta",
           "1"},
          "--products: give it after 'table'"},
-        {table({"--at", "1", "--delta"}), "--delta: needs a value"},
+        {table({"--at", "1", "--delta"}), "--delta: a value is missing"},
+        // A missing value is never the next option, nor what follows "--option=".
+        {table({"--at", "--delta", "5"}), "--at: a value is missing"},
+        {table({"--at", "1", "--delta=", "--format", "csv"}), "--delta: a value is missing"},
+        {table({"--at", "1", "--delta", "-x"}), "--delta: a value is missing"},
+        {table({"--at", "1", "--delta", "--"}), "--delta: a value is missing"},
+        {table({"--at", "-5", "--delta", "1", "--format"}), "--format: a value is missing"},  // -5 is a value
+        {{"--keys", "--products", "all"}, "--keys: a value is missing"},
+        {{"--printer=", "table"}, "--printer: a value is missing"},
+        // An argument is never split at its spaces, an option given with "=" is named without it.
+        {table({"--at", "1", "--delta", "1", "--format csv"}), "--format csv: not an option of 'table'"},
+        {table({"--at", "1 2", "--delta", "1"}), "--at: '1 2' is not a decimal number within single precision"},
+        {table({"--at", "1", "--delta", "1", "--bogus=1 2"}), "--bogus: not an option of 'table'"},
+        {table({"--at", "1", "--delta", "1", "--printer=p"}), "--printer: only the menus take it, not a command"},
+        {table({"--at", "1", "--delta", "1", "--", "--format", "csv"}), "--format: an argument 'table' does not take"},
+        {{"-V=2"}, "-V: takes no value"},
+        {{"-Vx"}, "-Vx: not an option of mixchart"},
+        {{"--window=csv"}, "--window: takes no value"},
+        // A command's option before the command's name, the command left incomplete without it.
+        {{"--type", "1", "bands", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "1:5", "--guard", "1"},
+         "--type: give it after 'bands'"},
         {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "1:4", "--products", "difference", "--at", "1",
           "--delta", "1"},
          "--orders: must be MIN:MAX with 2 <= MIN < MAX <= 20, not 1:4"},

@@ -1,6 +1,7 @@
 #include "HeadlessRun.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,11 @@ std::string temporaryPath(const char* stem) {
 }  // namespace
 
 HeadlessRun runProgram(const std::vector<std::string>& arguments, const std::string& input) {
+    return runProgramWithOutput(Output::file, arguments, input);
+}
+
+HeadlessRun runProgramWithOutput(Output output, const std::vector<std::string>& arguments, const std::string& input,
+                                 std::size_t limitBytes) {
     const std::string inPath = temporaryPath("mixchart-in-");
     const std::string outPath = temporaryPath("mixchart-out-");
     const std::string errPath = temporaryPath("mixchart-err-");
@@ -45,7 +51,21 @@ HeadlessRun runProgram(const std::vector<std::string>& arguments, const std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    int pipeEnds[2] = {-1, -1};
+    switch (output) {
+    case Output::file:
+    case Output::limitedFile:
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0);
+        break;
+    case Output::full: posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0); break;
+    case Output::closed: posix_spawn_file_actions_addclose(&actions, 1); break;
+    case Output::pipeWithoutReader:
+        if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+        close(pipeEnds[0]);  // the reader is gone before the first write
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+        break;
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0);
 
     std::vector<std::string> argv{MIXCHART_EXECUTABLE};
@@ -54,16 +74,27 @@ HeadlessRun runProgram(const std::vector<std::string>& arguments, const std::str
     for (std::string& a : argv) argp.push_back(a.data());
     argp.push_back(nullptr);
 
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " MIXCHART_EXECUTABLE);
+    // The child takes the file size limit it starts with; this process has it only meanwhile.
+    struct rlimit ownLimit {};
+    getrlimit(RLIMIT_FSIZE, &ownLimit);
+    if (output == Output::limitedFile) {
+        struct rlimit limit = ownLimit;
+        limit.rlim_cur = limitBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
     }
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), environ);
+    if (output == Output::limitedFile) setrlimit(RLIMIT_FSIZE, &ownLimit);
+    if (spawned != 0) throw std::runtime_error("cannot start " MIXCHART_EXECUTABLE);
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) close(pipeEnds[1]);
     int waitStatus = 0;
-    waitpid(pid, &waitStatus, 0);
+    struct rusage usage {};
+    wait4(pid, &waitStatus, 0, &usage);
 
     HeadlessRun run;
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+    run.peakMemoryKilobytes = usage.ru_maxrss;
     run.output = readFile(outPath);
     run.errors = readFile(errPath);
     std::remove(inPath.c_str());

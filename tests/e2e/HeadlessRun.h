@@ -17,17 +17,27 @@ struct Snapshot {
 };
 
 struct HeadlessRun {
-    int status = -1;
+    int status = -1;     // the exit status, or 128 + the signal that ended the run
     std::string output;  // standard output, byte for byte
     std::string errors;  // standard error
     std::vector<Snapshot> snapshots;
+    long peakMemoryKilobytes = 0;  // the largest resident set the run had
 };
+
+// Where a run's standard output goes: a file that is read back (or one that the run may write
+// only so many bytes of), /dev/full, nowhere (closed), or a pipe whose reader has already gone.
+enum class Output { file, limitedFile, full, closed, pipeWithoutReader };
 
 // Starts mixchart with `--keys FILE` (FILE holding `keys`) and any further arguments.
 HeadlessRun runHeadless(const std::string& keys, const std::vector<std::string>& arguments = {});
 
 // Runs mixchart with the given arguments only (no key script).
 HeadlessRun runProgram(const std::vector<std::string>& arguments, const std::string& input = {});
+
+// The same with standard output where `output` says; `limitBytes` is the size limit of a
+// limitedFile (RLIMIT_FSIZE).
+HeadlessRun runProgramWithOutput(Output output, const std::vector<std::string>& arguments,
+                                 const std::string& input = {}, std::size_t limitBytes = 0);
 
 std::vector<Snapshot> parseSnapshots(const std::string& output);
 

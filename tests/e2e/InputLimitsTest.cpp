@@ -1,15 +1,24 @@
 // The inputs read whole at start-up, over their size limits or unreadable: the program stops
 // before its first screen and says which input and why.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HeadlessRun.h"
+
+extern char** environ;
 
 namespace mixchart::testing {
 namespace {
@@ -50,6 +59,82 @@ TEST(InputLimits, InputsOverTheirLimitOrUnreadableStopBeforeAnyScreen) {
     }
     std::remove(keysFile.c_str());
     std::remove(levelsFile.c_str());
+}
+
+TEST(InputLimits, EndlessDevicesStopAtTheLimitQuicklyAndInLittleMemory) {
+    const std::vector<std::string> table = {"table", "--type", "1",       "--fixed", "lo=100",   "--orders", "2:4",
+                                            "--at",  "1",      "--delta", "1",       "--levels", "/dev/zero"};
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--keys", "/dev/zero"}, "mixchart: cannot read key script /dev/zero: larger than 16 MiB\n"},
+        {{"--keys", "-", "--levels", "/dev/zero"}, "mixchart: /dev/zero: larger than 1 MiB\n"},
+        {table, "mixchart: /dev/zero: larger than 1 MiB\n"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const HeadlessRun run = runProgram(arguments, "6\n");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << error;
+        EXPECT_EQ(run.status, 2) << error;
+        EXPECT_EQ(run.errors, error);
+        // Twice the largest limit and the program itself: the input is not read on past its limit.
+        EXPECT_LT(run.peakMemoryKilobytes, 64 * 1024) << error;
+    }
+}
+
+// An input that is a FIFO nobody writes to: the program waits for it, and a SIGTERM or Ctrl+C
+// ends it at once.
+TEST(InputLimits, AFifoThatNeverComesDoesNotHoldOffTermination) {
+    const std::string fifo = temporaryPath("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--keys", fifo}, {"--keys", "-", "--levels", fifo}}) {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            for (const int descriptor : {0, 1, 2}) {
+                posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/null",
+                                                 descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
+            }
+            // The signals as a shell starts a program: default dispositions, none blocked.
+            posix_spawnattr_t attributes;
+            posix_spawnattr_init(&attributes);
+            sigset_t none, defaults;
+            sigemptyset(&none);
+            sigemptyset(&defaults);
+            sigaddset(&defaults, signal);
+            posix_spawnattr_setsigmask(&attributes, &none);
+            posix_spawnattr_setsigdefault(&attributes, &defaults);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+            std::vector<std::string> argv{MIXCHART_EXECUTABLE};
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argp;
+            for (std::string& a : argv) argp.push_back(a.data());
+            argp.push_back(nullptr);
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, argp[0], &actions, &attributes, argp.data(), environ), 0);
+            posix_spawn_file_actions_destroy(&actions);
+            posix_spawnattr_destroy(&attributes);
+
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            int waitStatus = 0;
+            EXPECT_EQ(waitpid(pid, &waitStatus, WNOHANG), 0) << "ended before the signal: " << arguments.back();
+            kill(pid, signal);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            pid_t ended = 0;
+            while ((ended = waitpid(pid, &waitStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (ended == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &waitStatus, 0);
+                ADD_FAILURE() << arguments.back() << ": still waiting 5 s after signal " << signal;
+                continue;
+            }
+            EXPECT_TRUE(WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == signal)
+                << arguments.back() << ": " << waitStatus;
+        }
+    }
+    std::remove(fifo.c_str());
 }
 
 }  // namespace

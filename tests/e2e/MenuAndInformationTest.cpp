@@ -207,10 +207,10 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     // A usage error is two lines: the option and what is wrong with it, then the way to help.
     const std::pair<std::vector<std::string>, std::string> bad[] = {
         {{"--bogus"}, "mixchart: --bogus: not an option of mixchart\n"},
-        {{"--printer"}, "mixchart: --printer: needs a value\n"},
-        {{"--keys"}, "mixchart: --keys: needs a value\n"},
+        {{"--printer"}, "mixchart: --printer: a value is missing\n"},
+        {{"--keys"}, "mixchart: --keys: a value is missing\n"},
         {{"extra"}, "mixchart: extra: an argument mixchart does not take\n"},
-        {{"--font="}, "mixchart: --font: needs a value\n"},
+        {{"--font="}, "mixchart: --font: a value is missing\n"},
     };
     for (const auto& [arguments, error] : bad) {
         const HeadlessRun run = runProgram(arguments);

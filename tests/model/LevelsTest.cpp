@@ -189,6 +189,24 @@ TEST(LevelTable, ErrorsAndWhereTheyAre) {
     }
 }
 
+TEST(LevelTable, ErrorsQuoteCellsWithTheirControlsAndInvalidUtf8Escaped) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"N\\M,0,1\n0,2,-1\0\n"s, "'-1\\x00' is not a level"},
+        {"N\\M,0,1\n0,2,\x1B]0;owned\x07\n", "'\\x1B]0;owned\\x07' is not a level"},
+        {"N\\M,0,\xFF"
+         "1\n",
+         "not '\\xFF1'"},
+        {"N\\M,0\n\xC3\xA9\x80,1\n", "not '\xC3\xA9\\x80'"},  // valid UTF-8 kept
+    };
+    for (const auto& [text, problem] : cases) {
+        const auto parsed = parseLevelTable(text);
+        ASSERT_TRUE(std::holds_alternative<LevelError>(parsed)) << problem;
+        EXPECT_NE(std::get<LevelError>(parsed).problem.find(problem), std::string::npos)
+            << std::get<LevelError>(parsed).problem;
+    }
+}
+
 TEST(LevelTable, ALevelIsFromMinus300To300) {
     const LevelTable table = tableOf("N\\M,0,1,2,3,4\n0,300,-300,+300,3e2,-300.000\n");
     ASSERT_EQ(table.cells.size(), 1u);

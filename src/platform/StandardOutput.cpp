@@ -1,0 +1,39 @@
+#include "platform/StandardOutput.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/ProgramTermination.h"
+
+namespace mixchart {
+
+namespace {
+
+int failed(int errorNumber, std::FILE* err) {
+    if (errorNumber == EPIPE) return exitStatus::pipeClosed;
+    std::fprintf(err, "mixchart: cannot write standard output: %s\n",
+                 std::strerror(errorNumber != 0 ? errorNumber : EIO));
+    return exitStatus::notWritten;
+}
+
+}  // namespace
+
+int writeStandardOutput(std::FILE* out, std::string_view bytes, std::FILE* err) {
+    // stdio drops its buffer after a failed write and then flushes "successfully": its error flag
+    // is checked too, and the bytes themselves are written past it, each write checked.
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out)) return failed(errno, err);
+    const int descriptor = fileno(out);
+    if (descriptor < 0) return failed(EBADF, err);
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return failed(written < 0 ? errno : EIO, err);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return exitStatus::normal;
+}
+
+}  // namespace mixchart

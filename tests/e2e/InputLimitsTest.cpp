@@ -69,14 +69,17 @@ TEST(InputLimits, EndlessDevicesStopAtTheLimitQuicklyAndInLittleMemory) {
         {{"--keys", "-", "--levels", "/dev/zero"}, "mixchart: /dev/zero: larger than 1 MiB\n"},
         {table, "mixchart: /dev/zero: larger than 1 MiB\n"},
     };
+    // The program's own peak on a small input, which sanitizers raise several times over.
+    const long baseline = runProgram({"--keys", "-"}, "6\n").peakMemoryKilobytes;
     for (const auto& [arguments, error] : cases) {
         const auto start = std::chrono::steady_clock::now();
         const HeadlessRun run = runProgram(arguments, "6\n");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << error;
         EXPECT_EQ(run.status, 2) << error;
         EXPECT_EQ(run.errors, error);
-        // Twice the largest limit and the program itself: the input is not read on past its limit.
-        EXPECT_LT(run.peakMemoryKilobytes, 64 * 1024) << error;
+        // The program itself and a few times the largest limit (the bytes read, their copy, a
+        // sanitizer's redzones): the input is not read on past its limit, which took gigabytes.
+        EXPECT_LT(run.peakMemoryKilobytes, baseline + 128 * 1024) << error;
     }
 }
 

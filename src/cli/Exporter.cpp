@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "chart/Chart.h"
+#include "console/ProgramTermination.h"
 #include "output/Exports.h"
 
 namespace mixchart {
@@ -10,7 +11,10 @@ namespace mixchart {
 void Exporter::write(const std::string& csv, const std::string& json) {
     std::string path;
     std::string error;
-    if (!files_.write(json_ ? json : csv, path, error)) errors_.push_back(cannotWriteMessage(path, error));
+    if (!files_.write(json_ ? json : csv, path, error)) {
+        errors_.push_back(cannotWriteMessage(path, error));
+        ForwardingDevice::fileNotWritten(path, error);
+    }
 }
 
 void Exporter::tableFinished(const Display& display) {
@@ -29,7 +33,9 @@ void Exporter::chartFinished(const DrawingList& drawing, const Display& display)
 }
 
 void Exporter::programEnds(int status, const Display& display) {
-    ForwardingDevice::programEnds(status, display);
+    // A run that ended well ends with 4 after an export that could not be written, and the back
+    // end is told so (the headless last snapshot says it).
+    ForwardingDevice::programEnds(status == exitStatus::normal && failed() ? exitStatus::notWritten : status, display);
     for (const std::string& error : errors_) std::fputs(error.c_str(), stderr);
 }
 

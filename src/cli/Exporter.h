@@ -19,7 +19,8 @@ public:
 
     void tableFinished(const Display& display) override;
     void chartFinished(const DrawingList& drawing, const Display& display) override;
-    // Exports that could not be written are reported on standard error once the display is back.
+    // Exports that could not be written are reported on standard error once the display is back,
+    // and a run that ended well ends with 4.
     void programEnds(int status, const Display& display) override;
 
     bool failed() const { return !errors_.empty(); }

@@ -2,6 +2,7 @@
 // key script. It is given the screen as plain data and never knows what a screen means.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/DrawingList.h"
@@ -56,6 +57,11 @@ public:
     virtual void pause(int /*milliseconds*/) {}
     virtual void discardTypeahead() {}
 
+    // A file that was asked for (a saved chart, an export) could not be written: said at once
+    // where the back end can say it without disturbing the screen, and on standard error at the
+    // end by whoever wrote it.
+    virtual void fileNotWritten(const std::string& /*path*/, const std::string& /*reason*/) {}
+
     // The program ends with this status; the last screen is as given. The back end restores
     // whatever it changed (terminal modes) here.
     virtual void programEnds(int /*status*/, const Display& /*display*/) {}
@@ -77,6 +83,9 @@ public:
     void beep() override { inner_.beep(); }
     void pause(int milliseconds) override { inner_.pause(milliseconds); }
     void discardTypeahead() override { inner_.discardTypeahead(); }
+    void fileNotWritten(const std::string& path, const std::string& reason) override {
+        inner_.fileNotWritten(path, reason);
+    }
     void programEnds(int status, const Display& display) override { inner_.programEnds(status, display); }
 
 private:

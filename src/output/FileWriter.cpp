@@ -230,8 +230,12 @@ bool FileSeries::write(std::string_view bytes, std::string& path, std::string& r
     return written;
 }
 
+std::string cannotWriteText(const std::string& path, const std::string& reason) {
+    return "cannot write " + messageText(path) + ": " + reason;
+}
+
 std::string cannotWriteMessage(const std::string& path, const std::string& reason) {
-    return "mixchart: cannot write " + messageText(path) + ": " + reason + "\n";
+    return "mixchart: " + cannotWriteText(path, reason) + "\n";
 }
 
 bool hasExtension(std::string_view path, std::string_view extension) {

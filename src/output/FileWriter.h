@@ -44,8 +44,9 @@ private:
     int next_ = 1;
 };
 
-// What the program says on standard error about a file it could not write:
-// "mixchart: cannot write FILE: REASON" and a new line, the name's control bytes as \xHH.
+// What the program says about a file it could not write, "cannot write FILE: REASON" with the
+// name's control bytes as \xHH; on standard error "mixchart: " before it and a new line after.
+std::string cannotWriteText(const std::string& path, const std::string& reason);
 std::string cannotWriteMessage(const std::string& path, const std::string& reason);
 
 // Whether a path's name ends in the extension (".svg", ".json", ".png"), in any case, with

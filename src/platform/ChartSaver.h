@@ -16,13 +16,16 @@ public:
     ChartSaver(Device& inner, std::string path) : ForwardingDevice(inner), files_(path), svg_(isSvgPath(path)) {}
 
     void chartFinished(const DrawingList& drawing, const Display& display) override;
-    // Charts that could not be written are reported on standard error once the display is back.
+    // Charts that could not be written are reported on standard error once the display is back,
+    // and a run that ended well ends with 4.
     void programEnds(int status, const Display& display) override;
 
     // Whether a chart could not be written.
     bool failed() const { return !errors_.empty(); }
 
 private:
+    void notWritten(const std::string& path, const std::string& reason);
+
     FileSeries files_;
     bool svg_;
     std::vector<std::string> errors_;  // the messages, each a line

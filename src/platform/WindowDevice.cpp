@@ -21,6 +21,7 @@ constexpr const char* plainTitle = "MIXCHART";
 // The cursor is lit and dark in turn, each for 16 of the PC display's 60 frames a second.
 constexpr auto blinkHalfPeriod = std::chrono::milliseconds(267);
 constexpr auto noticeDuration = std::chrono::seconds(3);
+constexpr auto failureNoticeDuration = std::chrono::seconds(5);
 constexpr int minimumWindowWidth = 320;
 constexpr int minimumWindowHeight = 240;
 constexpr int peekedEvents = 16;
@@ -374,16 +375,22 @@ void WindowDevice::saveDisplay() {
     const bool saved =
         encodePng(raster, png, error) &&
         writeNewNumberedFile([](int n) { return "mixchart-" + std::to_string(n) + ".png"; }, number, png, path, error);
-    if (saved) {
-        noticeTitle_ = "MIXCHART - saved ";
-        noticeTitle_ += path;
-    } else {
+    if (!saved) {
         std::fputs(cannotWriteMessage(path, error).c_str(), stderr);
         failed_ = true;
-        noticeTitle_ = "MIXCHART - cannot write ";
-        noticeTitle_ += path;
+        fileNotWritten(path, error);
+        return;
     }
+    noticeTitle_ = "MIXCHART - saved ";
+    noticeTitle_ += path;
     noticeEnds_ = Clock::now() + noticeDuration;
+    showTitle();
+}
+
+// Said at once in the title, for longer than a saved file is.
+void WindowDevice::fileNotWritten(const std::string& path, const std::string& reason) {
+    noticeTitle_ = "MIXCHART - " + cannotWriteText(path, reason);
+    noticeEnds_ = Clock::now() + failureNoticeDuration;
     showTitle();
 }
 

@@ -39,6 +39,7 @@ public:
     void beep() override {}  // a window has no bell of its own
     void pause(int milliseconds) override;
     void discardTypeahead() override;
+    void fileNotWritten(const std::string& path, const std::string& reason) override;
     void programEnds(int status, const Display& display) override;
 
     // Whether a PrintScreen file could not be written.

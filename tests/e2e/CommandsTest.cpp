@@ -331,18 +331,21 @@ TEST(Commands, AFileThatCannotBeWrittenEndsWithStatus4) {
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.errors, "mixchart: cannot write " + file + ": No such file or directory\n");
     }
-    // In the menus the run goes on and ends with 4.
+    // In the menus the run goes on and ends with 4, which the last snapshot says too.
     const HeadlessRun menus =
         runHeadless("1\n2\n100\n2\n4\n1\n50\n150\n50\n0\n\nx1\n6\n", {"--save-chart", "/nonexistent/dir/chart.png"});
     EXPECT_EQ(menus.status, 4);
-    EXPECT_EQ(menus.snapshots.back().event, "exit 0");
+    EXPECT_EQ(menus.snapshots.back().event, "exit 4");
     EXPECT_EQ(menus.errors, "mixchart: cannot write /nonexistent/dir/chart.png: No such file or directory\n");
     const HeadlessRun exported =
         runHeadless("1\n2\n100\n2\n4\n2\n130\n50\n1\n3\n6\n", {"--export", "/nonexistent/dir/table.csv"});
     EXPECT_EQ(exported.status, 4);
+    EXPECT_EQ(exported.snapshots.back().event, "exit 4");
     EXPECT_EQ(exported.errors, "mixchart: cannot write /nonexistent/dir/table.csv: No such file or directory\n");
-    // A run that ends otherwise keeps its own status.
-    EXPECT_EQ(runHeadless("1\n2\n100\n2\n4\n2\n130\n50\n1\n", {"--export", "/nonexistent/dir/t.csv"}).status, 3);
+    // A run that ends otherwise keeps its own status, in its last snapshot too.
+    const HeadlessRun cut = runHeadless("1\n2\n100\n2\n4\n2\n130\n50\n1\n", {"--export", "/nonexistent/dir/t.csv"});
+    EXPECT_EQ(cut.status, 3);
+    EXPECT_EQ(cut.snapshots.back().event, "exit 3");
 }
 
 TEST(Commands, EveryProductByDefaultFromOrderOneAndWithinABox) {

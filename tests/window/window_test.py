@@ -401,11 +401,19 @@ class WindowTest(unittest.TestCase):
         self.addCleanup(window.end)
         os.rmdir(gone)
         window.press("Print")
-        self.assertEqual(wait_for(lambda: window.title() == "MIXCHART - cannot write mixchart-1.png" or None), True)
+        self.assertEqual(wait_for(lambda: window.title() ==
+                                  "MIXCHART - cannot write mixchart-1.png: No such file or directory" or None), True)
         window.type("6\n")  # EXIT PROGRAM
         self.assertEqual(window.process.wait(timeout=5), 4)
         self.assertEqual(window.process.stderr.read().decode(),
                          "mixchart: cannot write mixchart-1.png: No such file or directory\n")
+
+    def test_a_chart_that_cannot_be_saved_is_said_in_the_title_at_once(self):
+        unsaved = os.path.join(self.directory, "missing", "chart.png")
+        window = self.open(["--save-chart", unsaved])
+        window.type(TO_TABLE + TO_CHART)
+        said = "MIXCHART - cannot write %s: No such file or directory" % unsaved
+        self.assertEqual(wait_for(lambda: window.title() == said or None), True)
 
     def test_printscreen_skips_a_name_taken_by_a_link(self):
         # A link planted where the first display would go: kept, its target untouched.

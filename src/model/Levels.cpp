@@ -77,7 +77,12 @@ private:
 };
 
 // A cell as a message quotes it, its control characters and invalid UTF-8 escaped.
-std::string quoted(std::string_view text) { return "'" + messageText(text) + "'"; }
+std::string quoted(std::string_view text) {
+    std::string out(1, '\'');
+    out += messageText(text);
+    out += '\'';
+    return out;
+}
 
 // The cells as read, by the table's own rows and columns; the shape is fixed at the end.
 class Grid {

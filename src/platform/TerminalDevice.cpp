@@ -32,8 +32,6 @@ namespace mixchart {
 namespace {
 
 constexpr int escapeDelayMilliseconds = 25;
-constexpr std::size_t maxEarlierLines = 2000;
-constexpr const char* earlierLinesMark = " EARLIER LINES - PageUp/PageDown to page, any other key returns ";
 
 // The signals that end the program. Their handler ends it at once, wherever it is (a blocked
 // printer write included): it puts the terminal back as it was and lets the signal end the
@@ -228,20 +226,12 @@ void TerminalDevice::waitBegins(WaitKind kind, const Display& display) {
     show(display);
 }
 
-void TerminalDevice::lineScrolledOff(std::string_view row) {
-    earlierLines_.emplace_back(row);
-    if (earlierLines_.size() > maxEarlierLines) earlierLines_.pop_front();
-}
+void TerminalDevice::lineScrolledOff(std::string_view row) { earlierLines_.add(row); }
 
 // PageUp and PageDown at an entry wait page through the earlier lines; true when the key did.
 bool TerminalDevice::pagedEarlierLines(wint_t input) {
     if (waitKind_ != WaitKind::entry || (input != KEY_PPAGE && input != KEY_NPAGE)) return false;
-    const std::size_t page = printWindowRows - 1;  // a line of the last page stays in view
-    if (input == KEY_PPAGE) {
-        viewOffset_ = std::min(earlierLines_.size(), viewOffset_ + page);
-    } else {
-        viewOffset_ = viewOffset_ > page ? viewOffset_ - page : 0;
-    }
+    earlierLines_.move(input == KEY_PPAGE ? EarlierLines::pageLines : -EarlierLines::pageLines);
     return true;
 }
 
@@ -271,8 +261,8 @@ Key TerminalDevice::readKey(const Display& display) {
             ::beep();
             continue;
         }
-        if (viewOffset_ > 0) {  // any other key first returns to the live screen
-            viewOffset_ = 0;
+        if (earlierLines_.viewing()) {  // any other key first returns to the live screen
+            earlierLines_.returnToLive();
             show(display);
         }
         return *key;
@@ -325,8 +315,8 @@ void TerminalDevice::show(const Display& display) {
                                     std::to_string(LINES) + ")";
         mvwaddstr(stdscr, 0, 0, request.c_str());  // wraps onto the next row if narrower
         curs_set(0);
-    } else if (viewOffset_ > 0) {
-        showEarlierLines(display);
+    } else if (earlierLines_.viewing()) {
+        showEarlierLines(earlierLines_.view(display.text));
     } else {
         if (display.mode == ScreenMode::text) chartCells_.reset();  // the chart is gone
         for (int row = 1; row <= screenRows; ++row) {
@@ -353,25 +343,18 @@ void TerminalDevice::show(const Display& display) {
     wrefresh(stdscr);
 }
 
-// The earlier lines and the screen's print window as one run of lines, shown viewOffset_ lines
-// above the live screen, with a mark on the last row.
-void TerminalDevice::showEarlierLines(const Display& display) {
-    const std::size_t earlier = earlierLines_.size();
-    const std::size_t top = earlier - viewOffset_;
-    for (int row = 1; row <= printWindowRows; ++row) {
-        const std::size_t line = top + static_cast<std::size_t>(row - 1);
-        const std::string text =
-            line < earlier ? earlierLines_[line] : display.text.rowText(static_cast<int>(line - earlier) + 1);
-        for (std::size_t i = 0; i < text.size() && i < static_cast<std::size_t>(screenColumns); ++i) {
-            const wchar_t glyph[] = {shownChar(cp437ToUnicode(static_cast<unsigned char>(text[i]))), L'\0'};
+// The view of earlier lines as plain text, its mark in reverse video.
+void TerminalDevice::showEarlierLines(const TextScreen& view) {
+    for (int row = 1; row <= screenRows; ++row) {
+        const bool marked = row == screenRows;  // the bottom row is the mark
+        const int end = static_cast<int>(marked ? EarlierLines::mark.size() : view.rowView(row).size());
+        for (int column = 1; column <= end; ++column) {
+            const wchar_t glyph[] = {shownChar(cp437ToUnicode(view.at(row, column))), L'\0'};
             cchar_t cell;
-            setcchar(&cell, glyph, A_NORMAL, 0, nullptr);
-            mvwadd_wch(stdscr, row - 1, static_cast<int>(i), &cell);
+            setcchar(&cell, glyph, marked ? A_REVERSE : A_NORMAL, 0, nullptr);
+            mvwadd_wch(stdscr, row - 1, column - 1, &cell);
         }
     }
-    wattron(stdscr, A_REVERSE);
-    mvwaddstr(stdscr, screenRows - 1, 0, earlierLinesMark);
-    wattroff(stdscr, A_REVERSE);
     curs_set(0);
 }
 

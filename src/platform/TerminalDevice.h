@@ -6,8 +6,8 @@
 
 #include "console/Device.h"
 #include "console/KeyDecoder.h"
+#include "platform/EarlierLines.h"
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,18 +59,17 @@ private:
     static constexpr short spurPair = 3;
 
     bool pagedEarlierLines(unsigned input);
-    void showEarlierLines(const Display& display);
+    void showEarlierLines(const TextScreen& view);
 
     // The terminal is smaller than 80x25: the request to enlarge it is shown instead.
     bool tooSmall() const;
 
     void restoreTerminal();
 
-    bool utf8_ = false;                     // the locale's codeset is UTF-8
-    bool colour_ = false;                   // the chart's cells are coloured
-    std::optional<CellKinds> chartCells_;   // what the chart on the screen drew in each cell
-    std::deque<std::string> earlierLines_;  // rows gone off the top of the print window
-    std::size_t viewOffset_ = 0;            // lines above the live screen shown; 0: the live screen
+    bool utf8_ = false;                    // the locale's codeset is UTF-8
+    bool colour_ = false;                  // the chart's cells are coloured
+    std::optional<CellKinds> chartCells_;  // what the chart on the screen drew in each cell
+    EarlierLines earlierLines_;            // rows gone off the top of the print window, and the view of them
     WaitKind waitKind_ = WaitKind::entry;
     bool active_ = false;  // curses owns the terminal
     bool ended_ = false;   // programEnds has run

@@ -26,6 +26,9 @@ constexpr int minimumWindowWidth = 320;
 constexpr int minimumWindowHeight = 240;
 constexpr int peekedEvents = 16;
 constexpr auto displayCheckInterval = std::chrono::milliseconds(100);  // how soon a lost display is seen
+// A notch of the wheel moves the view of earlier lines by three lines, as text views commonly do:
+// the report reads on as it turns, where a page a notch would jump.
+constexpr int wheelNotchLines = 3;
 
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -131,7 +134,12 @@ WindowDevice::~WindowDevice() {
     SDL_Quit();
 }
 
-void WindowDevice::waitBegins(WaitKind /*kind*/, const Display& display) { show(display); }
+void WindowDevice::waitBegins(WaitKind kind, const Display& display) {
+    waitKind_ = kind;
+    show(display);
+}
+
+void WindowDevice::lineScrolledOff(std::string_view row) { earlierLines_.add(row); }
 
 void WindowDevice::chartFinished(const DrawingList& drawing, const Display& display) {
     chart_.emplace(drawing);
@@ -146,11 +154,21 @@ void WindowDevice::chartFinished(const DrawingList& drawing, const Display& disp
 Key WindowDevice::readKey(const Display& display) {
     show(display);
     for (;;) {
-        if (!typedKeys_.empty()) {
-            const Key key = typedKeys_.front();
-            typedKeys_.pop_front();
+        if (!typed_.empty()) {
+            const Typed typed = typed_.front();
+            typed_.pop_front();
+            if (typed.earlierLines != 0 && waitKind_ == WaitKind::entry) {
+                earlierLines_.move(typed.earlierLines);
+                show(display);
+                continue;
+            }
+            if (!typed.key) continue;       // the wheel at a key wait
+            if (earlierLines_.viewing()) {  // any other key first returns to the live screen
+                earlierLines_.returnToLive();
+                show(display);
+            }
             keyTaken_ = Clock::now();
-            return key;
+            return *typed.key;
         }
         SDL_Event event;
         if (nextEvent(event, nextTimedChange())) handle(event);
@@ -169,7 +187,7 @@ void WindowDevice::pause(int milliseconds) {
 }
 
 void WindowDevice::discardTypeahead() {
-    typedKeys_.clear();
+    typed_.clear();
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
 }
@@ -191,10 +209,19 @@ void WindowDevice::show(const Display& display) {
         pointerTitle_ = plainTitle;
         showTitle();
     }
-    mode_ = display.mode;
-    composePicture(display, font_, bare_);
+    if (earlierLines_.viewing()) {
+        // The view of earlier lines as text without a cursor, its mark in reverse video.
+        const TextScreen view = earlierLines_.view(display.text);
+        mode_ = ScreenMode::text;
+        composePicture(Display{view, ScreenMode::text, display.raster, false}, font_, bare_);
+        invertCells(bare_, screenRows, 1, static_cast<int>(EarlierLines::mark.size()));
+        cursorShown_ = false;
+    } else {
+        mode_ = display.mode;
+        composePicture(display, font_, bare_);
+        cursorShown_ = display.cursorVisible;
+    }
     picture_ = bare_;
-    cursorShown_ = display.cursorVisible;
     if (cursorShown_) {
         // Lit whenever the screen changes, as after a typed character.
         cursor_ = cursorCellOf(display);
@@ -326,6 +353,7 @@ void WindowDevice::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION: pointerMoved(event.motion.x, event.motion.y); break;
     case SDL_KEYDOWN: keyPressed(event); break;
     case SDL_TEXTINPUT: textTyped(event.text.text); break;
+    case SDL_MOUSEWHEEL: wheelTurned(event); break;
     default: break;
     }
 }
@@ -339,20 +367,23 @@ void WindowDevice::keyPressed(const SDL_Event& event) {
         return;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: typedKeys_.push_back(decoder_.functionKey(FunctionKey::keypadEnter)); return;
-    case SDLK_BACKSPACE: typedKeys_.push_back(decoder_.functionKey(FunctionKey::backspace)); return;
-    case SDLK_ESCAPE: typedKeys_.push_back(*decoder_.character(0x1B)); return;
+    case SDLK_KP_ENTER: typed_.push_back({decoder_.functionKey(FunctionKey::keypadEnter)}); return;
+    case SDLK_BACKSPACE: typed_.push_back({decoder_.functionKey(FunctionKey::backspace)}); return;
+    case SDLK_ESCAPE: typed_.push_back({decoder_.character(0x1B)}); return;
+    // A page of earlier lines at an entry wait; at a key wait a key like any other.
+    case SDLK_PAGEUP: typed_.push_back({decoder_.functionKey(FunctionKey::other), EarlierLines::pageLines}); return;
+    case SDLK_PAGEDOWN: typed_.push_back({decoder_.functionKey(FunctionKey::other), -EarlierLines::pageLines}); return;
     default: break;
     }
     if (isModifier(key.sym)) return;
     // Ctrl with a letter or one of @[\]^_ is that control character, as a terminal sends it.
     const bool control = (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0;
     if (control && key.sym >= 0x40 && key.sym <= 0x7E) {
-        if (auto decoded = decoder_.character(static_cast<char32_t>(key.sym & 0x1F))) typedKeys_.push_back(*decoded);
+        if (auto decoded = decoder_.character(static_cast<char32_t>(key.sym & 0x1F))) typed_.push_back({decoded});
         return;
     }
     if (textFollows(key.sym)) return;  // the character comes as text
-    typedKeys_.push_back(decoder_.functionKey(FunctionKey::other));
+    typed_.push_back({decoder_.functionKey(FunctionKey::other)});
 }
 
 // Each character of the text is a key; one outside ASCII is a key with no use.
@@ -360,8 +391,15 @@ void WindowDevice::textTyped(const char* utf8) {
     for (const char* p = utf8; *p != '\0'; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
         if ((byte & 0xC0) == 0x80) continue;  // the rest of a character of several bytes
-        if (auto key = decoder_.character(byte < 0x80 ? byte : U'\uFFFD')) typedKeys_.push_back(*key);
+        if (auto key = decoder_.character(byte < 0x80 ? byte : U'\uFFFD')) typed_.push_back({key});
     }
+}
+
+// Away from the user moves the view of earlier lines back, towards the user forward; a wheel
+// is no key.
+void WindowDevice::wheelTurned(const SDL_Event& event) {
+    const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+    if (notches != 0) typed_.push_back({std::nullopt, notches * wheelNotchLines});
 }
 
 // The display as a PNG in the working directory, under the first number not taken.

@@ -1,8 +1,9 @@
 // The desktop back end: the display in a window of its own (SDL2), the text screen drawn with the
-// 8x14 font and the raster as drawn, scaled to 4:3; keys from the window. PrintScreen and F12 save
-// the display as mixchart-<n>.png; over a finished chart the title names the point and the spur
-// line under the pointer. Closing the window ends the program with status 129, and so does losing
-// the display.
+// 8x14 font and the raster as drawn, scaled to 4:3; keys from the window. At an entry wait PageUp,
+// PageDown and the mouse wheel page through the earlier lines, as in the terminal. PrintScreen and
+// F12 save the display as mixchart-<n>.png; over a finished chart the title names the point and
+// the spur line under the pointer. Closing the window ends the program with status 129, and so
+// does losing the display.
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "console/Device.h"
 #include "console/KeyDecoder.h"
 #include "platform/ChartPointer.h"
+#include "platform/EarlierLines.h"
 #include "platform/WindowPicture.h"
 
 struct SDL_Window;
@@ -34,6 +36,8 @@ public:
     WindowDevice& operator=(const WindowDevice&) = delete;
 
     void waitBegins(WaitKind kind, const Display& display) override;
+    // Kept, the last 2,000, for PageUp, PageDown and the wheel at an entry wait.
+    void lineScrolledOff(std::string_view row) override;
     void chartFinished(const DrawingList& drawing, const Display& display) override;
     Key readKey(const Display& display) override;
     void beep() override {}  // a window has no bell of its own
@@ -66,10 +70,11 @@ private:
     // of a title.
     std::optional<Clock::time_point> nextTimedChange() const;
     void applyTimedChanges();
-    // Acts on one event; a key of the program goes to typedKeys_.
+    // Acts on one event; a key of the program or a move of the view goes to typed_.
     void handle(const SDL_Event& event);
     void keyPressed(const SDL_Event& event);
     void textTyped(const char* utf8);
+    void wheelTurned(const SDL_Event& event);
 
     void saveDisplay();
     void pointerMoved(int windowX, int windowY);
@@ -97,8 +102,16 @@ private:
     std::string noticeTitle_;  // shown instead until noticeEnds_
     std::optional<Clock::time_point> noticeEnds_;
 
+    // What was typed or turned, in order, until a key is read: a key, a move of the view of
+    // earlier lines (back when positive), or both (PageUp, PageDown), of which the wait decides.
+    struct Typed {
+        std::optional<Key> key;
+        int earlierLines = 0;
+    };
     KeyDecoder decoder_;
-    std::deque<Key> typedKeys_;
+    std::deque<Typed> typed_;
+    EarlierLines earlierLines_;
+    WaitKind waitKind_ = WaitKind::entry;
     bool failed_ = false;
 
     Clock::time_point keyTaken_{};

@@ -48,6 +48,15 @@ void composePicture(const Display& display, const Font8x14& font, Picture& pictu
     }
 }
 
+void invertCells(Picture& picture, int row, int firstColumn, int lastColumn) {
+    for (int line = 0; line < cellHeight; ++line) {
+        std::uint8_t* out = pictureRow(picture, (row - 1) * cellHeight + line);
+        for (int x = (firstColumn - 1) * cellWidth; x < lastColumn * cellWidth; ++x) {
+            out[x] = out[x] == backgroundColour ? textModeColour : backgroundColour;
+        }
+    }
+}
+
 CursorCell cursorCellOf(const Display& display) {
     return {std::clamp(display.text.row(), 1, screenRows), std::clamp(display.text.column(), 1, screenColumns)};
 }

@@ -21,6 +21,10 @@ inline constexpr std::uint8_t textModeColour = 7;  // light grey
 using Picture = std::vector<std::uint8_t>;
 void composePicture(const Display& display, const Font8x14& font, Picture& picture);
 
+// Cells first..last of a row (1..25, columns 1..80) of a text picture in reverse video: the
+// text's colour and the background swapped.
+void invertCells(Picture& picture, int row, int firstColumn, int lastColumn);
+
 // The cell the cursor is shown in: the display's, column 81 (after a write in column 80) on 80.
 struct CursorCell {
     int row;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The window back end as a user sees it, under an X server without a screen: real key events
 (xdotool) typed into the window, the window's pixels read back (python3-xlib) and compared with
-the screen and the chart as the key-script mode and --save-chart give them, PrintScreen, the
-pointer's title, closing the window, losing the display, no display, and an idle wait.
+the screen and the chart as the key-script mode and --save-chart give them, earlier lines paged
+back and forth, PrintScreen, the pointer's title, closing the window, losing the display, no
+display, and an idle wait.
 
 Run under tests/window/xvfb_run.sh. Usage: window_test.py BUILT_MIXCHART"""
 import gzip
@@ -28,6 +29,9 @@ GREY, WHITE, BLACK = (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF), (0, 0, 0)
 # the plot menu and a chart of 50 to 150 within 50 with one filter (100, 20).
 TO_TABLE = "1\n2\n100\n2\n4\n2\n130\n50\n1\n"
 TO_CHART = "2\n50\n150\n50\n1\n100\n20\n\n"
+# The heaviest table: fixed LO 100, orders 2 to 20, at 150 within 1000000, its 380 rows on the screen.
+TO_HEAVY_TABLE = "1\n2\n100\n2\n20\n2\n150\n1000000\n1\n"
+EARLIER_LINES_MARK = " EARLIER LINES - PageUp/PageDown to page, any other key returns "
 CHART_COMMAND = ["chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference",
                  "--sweep", "50:150", "--delta", "50", "--format", "csv"]
 
@@ -69,15 +73,17 @@ def psf_glyphs(path):
     return glyphs
 
 
-def text_picture(rows, glyphs):
-    """The screen's 25 rows of text as 640x350 pixels, light grey on black."""
+def text_picture(rows, glyphs, inverse=()):
+    """The screen's 25 rows of text as 640x350 pixels, light grey on black; the cells (row,
+    column), counted from 0, in inverse black on light grey."""
     picture = [[BLACK] * WIDTH for _ in range(HEIGHT)]
     for r, text in enumerate(rows):
         for c, char in enumerate(text.ljust(80)):
             bitmap = glyphs[char]
+            inverted = (r, c) in inverse
             for line in range(14):
                 for bit in range(8):
-                    if bitmap[line] & (0x80 >> bit):
+                    if bool(bitmap[line] & (0x80 >> bit)) != inverted:
                         picture[r * 14 + line][c * 8 + bit] = GREY
     return picture
 
@@ -168,6 +174,13 @@ class Window:
 
     def point_at(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", str(self.id), str(x), str(y)], check=True, timeout=10)
+
+    def wheel(self, notches):
+        """Turns the mouse wheel over the window: away from the user (up) when positive."""
+        self.point_at(480, 360)
+        button = "4" if notches > 0 else "5"
+        subprocess.run(["xdotool", "click", "--repeat", str(abs(notches)), "--delay", "20", button], check=True,
+                       timeout=10)
 
     def title(self):
         return subprocess.run(["xdotool", "getwindowname", str(self.id)], capture_output=True,
@@ -376,6 +389,74 @@ class WindowTest(unittest.TestCase):
         title_at(*empty)
         window.point_at(*raster_point(20, 100, *size))
         self.assertEqual(wait_for(lambda: window.title() == "MIXCHART" or None, 5), True)
+
+    def test_earlier_lines_paged_with_pageup_pagedown_and_the_wheel(self):
+        # The heaviest table scrolls its heading off. The same report on the printer gives the
+        # lines above the live screen: those before the live screen's first row.
+        header, live = [shot for shot in snapshots(TO_HEAVY_TABLE, self.directory) if " entry " in shot[0]][-1]
+        printer = os.path.join(self.directory, "lp")
+        snapshots(TO_HEAVY_TABLE[:-2] + "2\n", self.directory, ["--printer", printer])
+        printed = [line.rstrip() for line in read(printer).decode("ascii").split("\r\n")]
+        self.assertEqual(printed[0], "    SPURIOUS DATA AT AN INPUT FREQ OF 150.00")
+        earlier = printed.index(live[0])
+        self.assertEqual(printed[earlier:earlier + 10], live[:10])
+        lines = printed[:earlier] + live[:24]
+        pages = -(-earlier // 23)  # a line of the last page stays in view
+        self.assertGreater(pages, 10)
+        mark = {(24, column) for column in range(len(EARLIER_LINES_MARK))}
+
+        def view(offset):
+            rows = lines[len(lines) - 24 - offset:len(lines) - offset] + [EARLIER_LINES_MARK]
+            return text_picture(rows, self.glyphs, mark)
+
+        live_picture = text_picture(live, self.glyphs)
+        cursor = cursor_of(header)
+        window = self.open()
+        window.type(TO_HEAVY_TABLE)
+        self.assertShows(window, live_picture, cursor, "the live screen")
+
+        # PageUp page by page to the report's heading, and no further; PageDown back.
+        for page in range(1, pages + 1):
+            window.press("Prior")
+            self.assertShows(window, view(min(23 * page, earlier)), what="PageUp %d" % page)
+        window.press("Prior", "Next")
+        self.assertShows(window, view(earlier - 23), what="PageDown from the heading")
+        window.press(*["Next"] * (pages - 2))
+        self.assertShows(window, view(earlier - 23 * (pages - 1)), what="the last page before the live screen")
+        window.press("Next")
+        self.assertShows(window, live_picture, cursor, "the live screen after PageDown")
+
+        # The wheel, three lines a notch.
+        window.wheel(1)
+        self.assertShows(window, view(3), what="a notch up")
+        window.wheel(2)
+        self.assertShows(window, view(9), what="two notches more")
+        window.wheel(-3)
+        self.assertShows(window, live_picture, cursor, "the live screen after the wheel")
+
+        # Any other key returns to the live screen and is typed into the entry.
+        window.wheel(1)
+        self.assertShows(window, view(3), what="a notch up")
+        window.type("3")
+        row, column = map(int, re.search(r"cursor (\d+),(\d+)", header).groups())
+        typed = live[:row - 1] + [live[row - 1].ljust(column - 1) + "3"] + live[row:]
+        after = {(column * 8 + x, (row - 1) * 14 + y) for x in range(8) for y in range(14)}
+        self.assertShows(window, text_picture(typed, self.glyphs), after, "the live screen with the key typed")
+
+        # At a key wait (the orders the wrong way round) the wheel is nothing and PageUp a key.
+        keys = TO_HEAVY_TABLE + "3\n1\n2\n100\n5\n3\n"
+        shots = snapshots(keys + "x", self.directory)
+        waits = [i for i, shot in enumerate(shots) if " key " in shot[0]]
+        self.assertEqual(len(waits), 1)
+        key_wait = text_picture(shots[waits[0]][1], self.glyphs)
+        window.type(keys[len(TO_HEAVY_TABLE) + 1:])
+        self.assertShows(window, key_wait, what="the key wait")
+        window.wheel(1)
+        time.sleep(0.5)
+        self.assertEqual(differences(window.capture(), key_wait), [], "the wheel moved at a key wait")
+        window.press("Prior")
+        header, rows = shots[waits[0] + 1]
+        self.assertShows(window, text_picture(rows, self.glyphs), cursor_of(header), "after the key wait")
 
     def test_printer_fault_discards_keys_typed_ahead(self):
         # The table to a printer that cannot be opened, and a key typed right after the answer:

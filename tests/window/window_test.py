@@ -485,9 +485,10 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(wait_for(lambda: window.title() ==
                                   "MIXCHART - cannot write mixchart-1.png: No such file or directory" or None), True)
         window.type("6\n")  # EXIT PROGRAM
-        self.assertEqual(window.process.wait(timeout=5), 4)
-        self.assertEqual(window.process.stderr.read().decode(),
-                         "mixchart: cannot write mixchart-1.png: No such file or directory\n")
+        status = window.process.wait(timeout=5)
+        errors = window.process.stderr.read().decode()
+        self.assertEqual(status, 4, errors)
+        self.assertEqual(errors, "mixchart: cannot write mixchart-1.png: No such file or directory\n")
 
     def test_a_chart_that_cannot_be_saved_is_said_in_the_title_at_once(self):
         unsaved = os.path.join(self.directory, "missing", "chart.png")

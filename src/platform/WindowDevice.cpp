@@ -129,7 +129,7 @@ WindowDevice::WindowDevice(const Font8x14& font) : font_(font) {
 }
 
 WindowDevice::~WindowDevice() {
-    if (displayLost()) return;  // as in programEnds
+    if (displayLost() || ended_) return;  // as in programEnds
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -192,16 +192,12 @@ void WindowDevice::discardTypeahead() {
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
 }
 
-void WindowDevice::programEnds(int /*status*/, const Display& /*display*/) {
-    if (ended_) return;
-    ended_ = true;
-    // A lost display has nothing left to close, and SDL would wait for ever for its answers.
-    if (!displayLost()) {
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
-    }
-    window_ = nullptr;
-}
+// Nothing is torn down: the process ends right after, and the display frees the window with the
+// connection. A lost display has nothing left to close, and SDL would wait for ever for its
+// answers; and closing a live one can read on SDL's second connection the failure of a wake-up it
+// sent to a window of its own already gone, which Xlib's handler answers by ending the process
+// with status 1 in place of the program's.
+void WindowDevice::programEnds(int /*status*/, const Display& /*display*/) { ended_ = true; }
 
 void WindowDevice::show(const Display& display) {
     if (display.mode == ScreenMode::text && chart_) {  // the chart is gone

@@ -560,7 +560,8 @@ class WindowTest(unittest.TestCase):
         window = self.open()
         window.type("1")
         window.press("ctrl+c")
-        self.assertEqual(window.process.wait(timeout=5), 130)
+        status = window.process.wait(timeout=5)
+        self.assertEqual(status, 130, window.process.stderr.read().decode())
 
     def test_idle_wait_takes_no_cpu(self):
         window = self.open()

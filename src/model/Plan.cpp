@@ -240,8 +240,12 @@ struct ZoneBounds {
 // The zones: what the pieces' shadows leave of the admissible P, each end named by the piece that
 // closes it there.
 template <typename Number>
-std::vector<ZoneBounds<Number>> zonesOf(std::vector<const Piece<Number>*> shadows, const Inputs<Number>& inputs,
+std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Piece<Number>>& pieces, const Inputs<Number>& inputs,
                                         const Interval<Number>& range) {
+    std::vector<const Piece<Number>*> shadows;
+    for (const Piece<Number>& piece : pieces) {
+        if (piece.shadow) shadows.push_back(&piece);
+    }
     std::sort(shadows.begin(), shadows.end(), [](const Piece<Number>* a, const Piece<Number>* b) {
         return a->shadow->first < b->shadow->first || (a->shadow->first == b->shadow->first && a->order < b->order);
     });
@@ -594,11 +598,7 @@ std::vector<PlanZone> zonesIn(const MixerDescription& mixer, const PlanInputs& p
     const Interval<Number> range = admissibleOf(mixer, inputs);
     if (range.empty()) return {};
     const std::vector<Piece<Number>> pieces = piecesOf(mixer, inputs, range);
-    std::vector<const Piece<Number>*> shadows;
-    for (const Piece<Number>& piece : pieces) {
-        if (piece.shadow) shadows.push_back(&piece);
-    }
-    return rationalZones(zonesOf(shadows, inputs, range));
+    return rationalZones(zonesOf(pieces, inputs, range));
 }
 
 template <typename Number>
@@ -609,11 +609,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     answer.admissible = rangeOf(rationalInterval(range));
     if (!answer.admissible) return answer;
     const std::vector<Piece<Number>> pieces = piecesOf(mixer, inputs, range);
-    std::vector<const Piece<Number>*> shadows;
-    for (const Piece<Number>& piece : pieces) {
-        if (piece.shadow) shadows.push_back(&piece);
-    }
-    const std::vector<ZoneBounds<Number>> zones = zonesOf(shadows, inputs, range);
+    const std::vector<ZoneBounds<Number>> zones = zonesOf(pieces, inputs, range);
     const Envelope<Number> envelope = marginEnvelope(pieces, range.low, range.high);
     answer.zones = rationalZones(zones);
     for (std::size_t k = 0; k < zones.size(); ++k) {

@@ -154,6 +154,15 @@ void bandListJson(JsonText& json, const std::vector<Band>& bands) {
     json.close(']');
 }
 
+// The exact answers' guard, and their passband when there is one.
+void guardJson(JsonText& json, const Rational& guard, const std::optional<Passband>& passband) {
+    json.key("guard").number(nearestDouble(guard));
+    if (passband) {
+        json.key("passband").open('[').number(nearestDouble(passband->low)).number(nearestDouble(passband->high));
+        json.close(']');
+    }
+}
+
 // An exact value as the double nearest to it.
 void appendExact(std::string& out, const Rational& value) { appendNumber(out, nearestDouble(value)); }
 
@@ -399,14 +408,7 @@ std::string bandsJson(const MixerDescription& mixer, const BandInputs& inputs, c
         .number(nearestDouble(inputs.sweepMin))
         .number(nearestDouble(inputs.sweepMax))
         .close(']');
-    json.key("guard").number(nearestDouble(inputs.guard));
-    if (inputs.passband) {
-        json.key("passband")
-            .open('[')
-            .number(nearestDouble(inputs.passband->low))
-            .number(nearestDouble(inputs.passband->high))
-            .close(']');
-    }
+    guardJson(json, inputs.guard, inputs.passband);
     bandListJson(json, bands);
     json.close('}');
     return json.finish();
@@ -462,14 +464,7 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
     }
     json.close(']');
-    json.key("guard").number(nearestDouble(inputs.guard));
-    if (inputs.passband) {
-        json.key("passband")
-            .open('[')
-            .number(nearestDouble(inputs.passband->low))
-            .number(nearestDouble(inputs.passband->high))
-            .close(']');
-    }
+    guardJson(json, inputs.guard, inputs.passband);
     json.key("zones").open('[');
     for (const PlanZone& zone : plan.zones) {
         json.open('{');

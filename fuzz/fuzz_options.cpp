@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& argument : arguments) subject += argument + " | ";
     FUZZ_REQUIRE(parsed.line.has_value() != !parsed.error.empty(), subject);
     if (!parsed.line) {
-        const std::size_t colon = parsed.error.find(": ");
+        // OPTION: what is wrong, OPTION not empty (an empty argument is named '').
+        std::size_t colon = parsed.error.find(": ", 1);
         FUZZ_REQUIRE(colon != std::string::npos && colon > 0 && colon + 2 < parsed.error.size(),
                      subject + parsed.error);
         FUZZ_REQUIRE(mixchart::messageText(parsed.error) == parsed.error, subject + parsed.error);
@@ -41,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& argument : arguments) {
             given.insert(argument.empty() ? "''" : mixchart::messageText(argument));
             if (argument.starts_with("-")) given.insert(mixchart::messageText(argument.substr(0, argument.find('='))));
+        }
+        // An argument given with ": " in it is named whole: the longest given name the message
+        // starts with.
+        for (const std::string& name : given) {
+            if (name.size() > colon && parsed.error.starts_with(name + ": ")) colon = name.size();
         }
         const std::string name = parsed.error.substr(0, colon);
         const bool required = parsed.error.substr(colon + 2) == "is required";

@@ -56,8 +56,9 @@ void Console::print(const PrintStatement& statement) {
 
 void Console::printToPrinter(const PrintStatement& statement) {
     const int line = printer_.line();
+    std::string number;
     for (const PrintItem& item : statement.items) {
-        const RenderedItem rendered = renderItem(item, statement.mask);
+        const RenderedItem rendered = renderItem(item, statement.mask, number);
         if (startsNewLine(rendered, printer_.column(), Printer::width)) {
             if (auto fault = printer_.lineBreak()) printerFault(*fault, line);
         }

@@ -174,7 +174,7 @@ char* writeExponent(char* out, int exponent) {
     return std::to_chars(out, out + 4, magnitude).ptr;
 }
 
-std::string freeFormat(const Decimal& magnitude, bool negative) {
+void appendFreeFormat(std::string& result, const Decimal& magnitude, bool negative) {
     char text[24];  // longest: "-1.234568E+38 "
     char* out = text;
     *out++ = negative ? '-' : ' ';
@@ -209,7 +209,7 @@ std::string freeFormat(const Decimal& magnitude, bool negative) {
         }
     }
     *out++ = ' ';
-    return std::string(text, out);
+    result.append(text, out);
 }
 
 // The parts of a mask [+]#...#[.#...#].
@@ -220,35 +220,28 @@ struct Mask {
     int decimals = 0;  // P: "#" after the point
 };
 
+// A mask has that form (the program's masks are its own constants), so its parts are where its
+// point is.
 Mask parseMask(std::string_view text) {
     Mask mask;
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '+') {
-        mask.plus = true;
-        ++mask.places;
-        ++i;
-    }
-    for (; i < text.size() && text[i] == '#'; ++i) ++mask.places;
-    if (i < text.size() && text[i] == '.') {
-        mask.point = true;
-        for (++i; i < text.size() && text[i] == '#'; ++i) ++mask.decimals;
-    }
+    mask.plus = !text.empty() && text[0] == '+';
+    const std::size_t point = text.find('.');
+    mask.point = point != std::string_view::npos;
+    mask.places = static_cast<int>(mask.point ? point : text.size());
+    mask.decimals = mask.point ? static_cast<int>(text.size() - point - 1) : 0;
     return mask;
 }
 
-std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool negative) {
-    const Mask mask = parseMask(maskText);
+void appendMaskFormat(std::string& out, const Mask& mask, const Decimal& magnitude, bool negative) {
     const int places = mask.places;
     const int decimals = mask.decimals;
     const char sign = negative ? '-' : mask.plus ? '+' : '\0';
-    const int pointWidth = mask.point ? decimals + 1 : 0;
 
     Decimal rounded = magnitude;
     rounded.roundToPower(-decimals);
     const int intDigits = rounded.count > 0 && rounded.lead >= 0 ? rounded.lead + 1 : 0;
     const int need = intDigits + (sign ? 1 : 0);
 
-    std::string out;
     auto writeDigitsAndPoint = [&] {
         for (int power = intDigits - 1; power >= 0; --power) out += rounded.digitAt(power);
         if (mask.point) {
@@ -260,13 +253,11 @@ std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool
     if (need <= places) {
         // The sign stands just before the first digit; "0" leads when there is room for it.
         const bool leadingZero = intDigits == 0 && need < places;
-        out.reserve(static_cast<std::size_t>(places + pointWidth));
         out.append(static_cast<std::size_t>(places - need - (leadingZero ? 1 : 0)), ' ');
         if (sign) out += sign;
         if (leadingZero) out += '0';
         writeDigitsAndPoint();
     } else if (need - places <= maxPlainOverflow) {
-        out.reserve(static_cast<std::size_t>(1 + need + pointWidth));
         out += '%';
         if (sign) out += sign;
         writeDigitsAndPoint();
@@ -278,7 +269,6 @@ std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool
         m.roundToDigits(mantissaInt + decimals);
         const int exponent = m.lead - (mantissaInt - 1);
 
-        out.reserve(static_cast<std::size_t>(2 + mantissaInt + pointWidth + 5));
         out += '%';
         out += sign ? sign : ' ';
         for (int i = 0; i < mantissaInt; ++i) out += m.digitAt(m.lead - i);
@@ -289,32 +279,110 @@ std::string maskFormat(std::string_view maskText, const Decimal& magnitude, bool
         char text[8];
         out.append(text, writeExponent(text, exponent));
     }
-    return out;
+}
+
+// 10^k for k = 0 to 6.
+constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The mask format of a single that fits its field, straight from the single's bits: |value| is
+// m * 2^e exactly, so |value| * 10^P rounded half up is an integer shift of m * 10^P. Rounding the
+// exact value gives what rounding its 16-digit expansion gives: the expansion is off by less
+// than 10^-15 of the value, and a single's |value| * 10^P lies a multiple of 10^P * 2^e from the
+// rounding midpoint, far more than that unless it lies on it. Nothing when the value needs the
+// general path (too large for the field, or for the shift, or subnormal): false, and nothing
+// appended.
+bool appendFittingMaskFormat(std::string& result, const Mask& mask, float value) {
+    if (mask.decimals >= static_cast<int>(std::size(powersOfTen))) return false;
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 23) & 0xFFu);
+    if (biasedExponent == 0 && (bits & 0x7FFFFFu) != 0) return false;
+    const std::uint64_t m = biasedExponent == 0 ? 0 : (bits & 0x7FFFFFu) | 0x800000u;
+    const int e = biasedExponent - 150;
+    const std::uint64_t scale = powersOfTen[mask.decimals];
+    const std::uint64_t scaled = m * scale;  // below 2^44
+    std::uint64_t rounded = 0;
+    if (e >= 0) {
+        if (e > 16) return false;
+        rounded = scaled << e;
+    } else if (e > -60) {
+        const int shift = -e;
+        rounded = (scaled + (std::uint64_t{1} << (shift - 1))) >> shift;
+    }  // else below 2^-60 * 10^P: rounds to zero
+
+    // The rounded digits: the whole part, then exactly `decimals` of the fraction.
+    char digits[24];
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, rounded).ptr - digits);
+    const int intDigits = rounded == 0 || count <= mask.decimals ? 0 : count - mask.decimals;
+    const bool negative = (bits >> 31) != 0 && value != 0;
+    const char sign = negative ? '-' : mask.plus ? '+' : '\0';
+    const int need = intDigits + (sign ? 1 : 0);
+    if (need > mask.places || mask.places + mask.decimals + 2 > 40) return false;
+
+    const bool leadingZero = intDigits == 0 && need < mask.places;
+    char text[40];
+    char* out = text;
+    out = std::fill_n(out, mask.places - need - (leadingZero ? 1 : 0), ' ');
+    if (sign) *out++ = sign;
+    if (leadingZero) *out++ = '0';
+    out = std::copy_n(digits, intDigits, out);
+    if (mask.point) {
+        *out++ = '.';
+        const int fractionDigits = rounded == 0 ? 0 : count - intDigits;  // fewer when it has leading zeros
+        out = std::fill_n(out, mask.decimals - fractionDigits, '0');
+        out = std::copy_n(digits + intDigits, fractionDigits, out);
+    }
+    result.append(text, out);
+    return true;
 }
 
 }  // namespace
 
-std::string formatNumber(float value) {
+void appendFormatted(std::string& out, float value) {
     value = substituteNonFinite(value);
-    return freeFormat(expand(value), value < 0);
+    appendFreeFormat(out, expand(value), value < 0);
+}
+
+void appendFormatted(std::string& out, std::int16_t value) {
+    char text[8];  // "-32768 "
+    char* end = text;
+    *end++ = value < 0 ? '-' : ' ';
+    end = std::to_chars(end, text + sizeof text, std::abs(static_cast<int>(value))).ptr;
+    *end++ = ' ';
+    out.append(text, end);
+}
+
+void appendUsing(std::string& out, std::string_view maskText, float value) {
+    value = substituteNonFinite(value);
+    const Mask mask = parseMask(maskText);
+    if (!appendFittingMaskFormat(out, mask, value)) appendMaskFormat(out, mask, expand(value), value < 0);
+}
+
+void appendUsing(std::string& out, std::string_view mask, std::int16_t value) {
+    appendMaskFormat(out, parseMask(mask), expand(static_cast<int>(value)), value < 0);
+}
+
+std::string formatNumber(float value) {
+    std::string text;
+    appendFormatted(text, value);
+    return text;
 }
 
 std::string formatNumber(std::int16_t value) {
-    char text[8];  // "-32768 "
-    char* out = text;
-    *out++ = value < 0 ? '-' : ' ';
-    out = std::to_chars(out, text + sizeof text, std::abs(static_cast<int>(value))).ptr;
-    *out++ = ' ';
-    return std::string(text, out);
+    std::string text;
+    appendFormatted(text, value);
+    return text;
 }
 
 std::string formatUsing(std::string_view mask, float value) {
-    value = substituteNonFinite(value);
-    return maskFormat(mask, expand(value), value < 0);
+    std::string text;
+    appendUsing(text, mask, value);
+    return text;
 }
 
 std::string formatUsing(std::string_view mask, std::int16_t value) {
-    return maskFormat(mask, expand(static_cast<int>(value)), value < 0);
+    std::string text;
+    appendUsing(text, mask, value);
+    return text;
 }
 
 namespace {

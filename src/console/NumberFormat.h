@@ -17,6 +17,13 @@ std::string formatNumber(std::int16_t value);
 std::string formatUsing(std::string_view mask, float value);
 std::string formatUsing(std::string_view mask, std::int16_t value);
 
+// The same, appended to `out`: a buffer that is kept and cleared gets the text without
+// allocating once it has room for it.
+void appendFormatted(std::string& out, float value);
+void appendFormatted(std::string& out, std::int16_t value);
+void appendUsing(std::string& out, std::string_view mask, float value);
+void appendUsing(std::string& out, std::string_view mask, std::int16_t value);
+
 // A number in the free format without its sign position and trailing space, as a title or a
 // tooltip writes it after "N= ".
 std::string bareNumber(float value);

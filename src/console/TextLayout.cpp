@@ -1,24 +1,35 @@
 #include "console/TextLayout.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "console/NumberFormat.h"
 
 namespace mixchart {
 
-RenderedItem renderItem(const PrintItem& item, std::string_view mask) {
+bool appendItem(std::string& out, const PrintItem& item, std::string_view mask) {
     return std::visit(
-        [mask](const auto& value) -> RenderedItem {
+        [mask, &out](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, std::string_view>) {
-                return {std::string(value), false};
+                out += value;
+                return false;
             } else if (mask.empty()) {
-                return {formatNumber(value), false};
+                appendFormatted(out, value);
+                return false;
             } else {
-                return {formatUsing(mask, value), true};
+                appendUsing(out, mask, value);
+                return true;
             }
         },
         item);
+}
+
+RenderedItem renderItem(const PrintItem& item, std::string_view mask, std::string& number) {
+    if (const auto* text = std::get_if<std::string_view>(&item)) return {*text, false};
+    number.clear();
+    const bool masked = appendItem(number, item, mask);
+    return {number, masked};
 }
 
 bool startsNewLine(const RenderedItem& item, int used, int width) {
@@ -56,12 +67,40 @@ void TextLayout::write(std::string_view text) {
     }
 }
 
-void TextLayout::print(const PrintStatement& statement) {
-    for (const PrintItem& item : statement.items) {
-        const RenderedItem rendered = renderItem(item, statement.mask);
-        if (startsNewLine(rendered, screen_.column() - 1, screenColumns)) lineBreak();
-        write(rendered.text);
+namespace {
+
+// The column after `length` characters written from `column` as write() writes them: past
+// column 80 the next character starts the next row.
+int columnAfter(int column, int length) {
+    while (length > 0) {
+        if (column > screenColumns) column = 1;
+        const int part = std::min(length, screenColumns + 1 - column);
+        column += part;
+        length -= part;
     }
+    return column;
+}
+
+}  // namespace
+
+// The statement's items are gathered and written in one piece; where the fit rule breaks the
+// line, what came before is written first.
+void TextLayout::print(const PrintStatement& statement) {
+    text_.clear();
+    int column = screen_.column();
+    for (const PrintItem& item : statement.items) {
+        const std::size_t start = text_.size();
+        const bool masked = appendItem(text_, item, statement.mask);
+        const int length = static_cast<int>(text_.size() - start);
+        if (startsNewLine({std::string_view(text_).substr(start), masked}, column - 1, screenColumns)) {
+            write(std::string_view(text_).substr(0, start));
+            text_.erase(0, start);
+            lineBreak();
+            column = 1;
+        }
+        column = columnAfter(column, length);
+    }
+    write(text_);
     if (statement.ending == Ending::lineBreak) lineBreak();
 }
 

@@ -31,11 +31,15 @@ struct PrintStatement {
 };
 
 struct RenderedItem {
-    std::string text;
+    std::string_view text;
     bool masked;  // masked numbers are written without the fit check
 };
 
-RenderedItem renderItem(const PrintItem& item, std::string_view mask);
+// A text item is its own rendering; a number is written into `number`, which the result then
+// shows until its next use.
+RenderedItem renderItem(const PrintItem& item, std::string_view mask, std::string& number);
+// The item's rendering appended to `out`; true when it is a masked number.
+bool appendItem(std::string& out, const PrintItem& item, std::string_view mask);
 
 // Fit rule: an item longer than the room left on a line that already holds characters starts a
 // new line.
@@ -73,6 +77,7 @@ public:
 private:
     TextScreen& screen_;
     Observer& observer_;
+    std::string text_;  // the statement being printed, kept to reuse its room
 };
 
 }  // namespace mixchart

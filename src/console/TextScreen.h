@@ -1,6 +1,7 @@
 // The 80x25 character screen as plain data: cells holding code page 437 byte codes and the
 // cursor. The rules for printing (wrap, scrolling, the fit rule) live in Console; this is only
-// the model that the back ends show and the tests read.
+// the model that the back ends show and the tests read. The print window's rows are a ring, so
+// that a scroll moves no text: it only turns the ring and blanks the row that comes in.
 #pragma once
 
 #include <array>
@@ -39,12 +40,20 @@ public:
     // The same without a copy; it shows the cells as they are, so it changes as they do.
     std::string_view rowView(int row) const;
 
-    bool operator==(const TextScreen&) const = default;
+    // Equal when every cell and the cursor are, wherever the ring stands.
+    bool operator==(const TextScreen& other) const;
 
 private:
-    static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+    // Where a row's cells are kept: rows 1 to 24 from the ring's top, row 25 after them.
+    int storedRow(int row) const {
+        if (row > printWindowRows) return row - 1;
+        const int stored = top_ + row - 1;
+        return stored < printWindowRows ? stored : stored - printWindowRows;
+    }
+    int index(int row, int column) const { return storedRow(row) * screenColumns + (column - 1); }
 
     std::array<unsigned char, screenRows * screenColumns> cells_{};
+    int top_ = 0;  // the stored row that shows as row 1
     int row_ = 1;
     int column_ = 1;
 };

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -213,6 +218,93 @@ TEST(FormatUsingTest, OtherMasksOfTheSameShape) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatUsing(c.mask, c.value), c.expected) << "value " << c.value << ", mask \"" << c.mask << '"';
+}
+
+// The mask format of a value that fits its field, from the meaning: the exact decimal value
+// (printf writes a double's exact digits), rounded to 16 significant digits (ties to even), then
+// half up to the mask's decimals; the sign just before the first digit, "0" before the point when
+// there is room. Nothing when the value does not fit.
+std::optional<std::string> fittingReference(bool plus, int hashes, int decimals, float value) {
+    char exact[400];
+    std::snprintf(exact, sizeof exact, "%.200f", std::fabs(static_cast<double>(value)));
+    std::string digits = "0";  // all digits, the point after `point` of them; a 0 leads for a carry
+    int point = 0;
+    for (const char* c = exact; *c; ++c) {
+        if (*c == '.')
+            point = static_cast<int>(digits.size());
+        else
+            digits += *c;
+    }
+    // Rounds at digits[keep]: what is dropped goes to the nearest, ties as `tie` says.
+    const auto roundAt = [&digits](std::size_t keep, bool tieUp) {
+        if (keep >= digits.size()) return;
+        const std::string dropped = digits.substr(keep);
+        const bool half = dropped[0] == '5' && dropped.find_first_not_of('0', 1) == std::string::npos;
+        const bool up = dropped[0] > '5' || (dropped[0] == '5' && !half) || (half && tieUp);
+        digits.replace(keep, std::string::npos, dropped.size(), '0');
+        for (std::size_t i = keep; up && i-- > 0;) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+    };
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first != std::string::npos)
+        roundAt(first + 16, first + 15 < digits.size() && (digits[first + 15] - '0') % 2 == 1);
+    roundAt(static_cast<std::size_t>(point + decimals), true);
+    std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    const std::string fraction = digits.substr(static_cast<std::size_t>(point), static_cast<std::size_t>(decimals));
+    const bool negative = value < 0;
+    const char sign = negative ? '-' : plus ? '+' : '\0';
+    const int places = hashes + (plus ? 1 : 0);
+    const int need = static_cast<int>(whole.size()) + (sign ? 1 : 0);
+    if (need > places) return std::nullopt;
+    const bool leadingZero = whole.empty() && need < places;
+    std::string text(static_cast<std::size_t>(places - need - (leadingZero ? 1 : 0)), ' ');
+    if (sign) text += sign;
+    if (leadingZero) text += '0';
+    text += whole;
+    if (decimals > 0) text += "." + fraction;
+    return text;
+}
+
+// Every single that fits a mask, drawn from all magnitudes the field can hold and from around the
+// rounding midpoints, formats as the reference says; one that does not fit takes the "%" forms.
+TEST(FormatUsingTest, FittingValuesMatchTheExactDecimalRounding) {
+    const struct {
+        bool plus;
+        int hashes;
+        int decimals;
+    } masks[] = {{true, 3, 3}, {false, 3, 2}, {false, 2, 0}, {true, 2, 0}, {false, 1, 1}, {true, 7, 6}, {false, 6, 4}};
+    std::mt19937 random(24);
+    for (const auto& mask : masks) {
+        const std::string text =
+            std::string(mask.plus ? "+" : "") + std::string(static_cast<std::size_t>(mask.hashes), '#') +
+            (mask.decimals > 0 ? "." + std::string(static_cast<std::size_t>(mask.decimals), '#') : "");
+        std::uniform_real_distribution<double> power(-mask.decimals - 2.0, mask.hashes + 0.2);
+        const double step = std::pow(10.0, -mask.decimals);
+        for (int i = 0; i < 12000; ++i) {
+            const double magnitude = std::pow(10.0, power(random));
+            float value = static_cast<float>(magnitude);
+            if (i % 2 == 1) {  // the single nearest a rounding midpoint, or one of its neighbours
+                value = static_cast<float>((std::floor(magnitude / step) + 0.5) * step);
+                if (i % 6 == 3) value = std::nextafter(value, 0.0f);
+                if (i % 6 == 5) value = std::nextafter(value, HUGE_VALF);
+            }
+            if (i % 4 >= 2) value = -value;
+            if (!std::isfinite(value)) continue;
+            const std::string formatted = formatUsing(text, value);
+            if (const auto expected = fittingReference(mask.plus, mask.hashes, mask.decimals, value)) {
+                ASSERT_EQ(formatted, *expected) << "value " << value << ", mask \"" << text << '"';
+            } else {
+                ASSERT_EQ(formatted[0], '%') << "value " << value << ", mask \"" << text << '"';
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ constexpr Target targets[] = {
     {"SessionHeaviestChart", "", 30, "ms"},
     {"SessionHeaviestChart", "peak_rss_KiB", std::nullopt, "KiB"},
     {"CommandHeaviestTableCsv", "", 5, "ms"},
+    {"CommandHeaviestTableCsv", "true_ratio", 2, "x"},
+    {"TrueProcess", "", std::nullopt, "ms"},
     {"HeaviestBands", "", 1000, "us"},
     {"HeaviestBands", "products", std::nullopt, ""},
     {"HeaviestBands", "scan_ratio", std::nullopt, "x"},

@@ -25,11 +25,10 @@ struct ProcessRun {
     long peakKib = 0;  // the largest resident set the process had
 };
 
-// Starts the program with the arguments, its standard streams on /dev/null (standard output on a
+// Starts a program with the arguments, its standard streams on /dev/null (standard output on a
 // pipe that is read to its end, if asked), and waits for it.
-ProcessRun runProgram(const std::vector<std::string>& arguments, bool outputToPipe = false) {
+ProcessRun runProcess(std::string program, const std::vector<std::string>& arguments, bool outputToPipe) {
     std::vector<char*> argv;
-    std::string program = MIXCHART_PROGRAM;
     argv.push_back(program.data());
     std::vector<std::string> args = arguments;
     for (std::string& a : args) argv.push_back(a.data());
@@ -65,6 +64,19 @@ ProcessRun runProgram(const std::vector<std::string>& arguments, bool outputToPi
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakKib = usage.ru_maxrss;  // kilobytes on Linux
     return run;
+}
+
+ProcessRun runProgram(const std::vector<std::string>& arguments, bool outputToPipe = false) {
+    return runProcess(MIXCHART_PROGRAM, arguments, outputToPipe);
+}
+
+// The floor of any command: a process that does nothing, started as the program is.
+ProcessRun runTrue(bool outputToPipe) { return runProcess("/bin/true", {}, outputToPipe); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void timeSessions(benchmark::State& bench, const std::vector<std::string>& arguments, bool outputToPipe = false) {
@@ -108,18 +120,50 @@ BENCHMARK(SessionHeaviestChart)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-// The heaviest table (orders 2 to 20, all 380 rows) as a command, its CSV read from a pipe.
+// The heaviest table (orders 2 to 20, all 380 rows) as a command, its CSV read from a pipe. Each
+// iteration also runs /bin/true the same way, so that true_ratio, the ratio of the two medians,
+// compares them under the same load.
 void CommandHeaviestTableCsv(benchmark::State& bench) {
-    timeSessions(bench,
-                 {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--at", "150", "--delta", "1000000",
-                  "--format", "csv"},
-                 true);
+    const std::vector<std::string> table{"table", "--type", "1",       "--fixed", "lo=100",   "--orders", "2:20",
+                                         "--at",  "150",    "--delta", "1000000", "--format", "csv"};
+    std::vector<double> tableSeconds;
+    std::vector<double> trueSeconds;
+    long peakKib = 0;
+    for (auto _ : bench) {
+        const ProcessRun run = runProgram(table, true);
+        const ProcessRun floor = runTrue(true);
+        if (!run.succeeded || !floor.succeeded) {
+            bench.SkipWithError(run.succeeded ? "/bin/true did not end with status 0"
+                                              : "the program did not end with status 0");
+            return;
+        }
+        bench.SetIterationTime(run.seconds);
+        tableSeconds.push_back(run.seconds);
+        trueSeconds.push_back(floor.seconds);
+        peakKib = std::max(peakKib, run.peakKib);
+    }
+    bench.counters["true_ratio"] = median(tableSeconds) / median(trueSeconds);
+    bench.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
 }
 BENCHMARK(CommandHeaviestTableCsv)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
+
+// /bin/true started as the table command is, its standard output on a pipe read to its end: what
+// starting any process costs here.
+void TrueProcess(benchmark::State& bench) {
+    for (auto _ : bench) {
+        const ProcessRun run = runTrue(true);
+        if (!run.succeeded) {
+            bench.SkipWithError("/bin/true did not end with status 0");
+            return;
+        }
+        bench.SetIterationTime(run.seconds);
+    }
+}
+BENCHMARK(TrueProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace mixchart::bench

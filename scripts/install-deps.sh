@@ -6,8 +6,11 @@
 set -euo pipefail
 
 purpose=${1:-test}
+# The -dev packages also ship the static archives that mixchart is linked from (with libc6-dev's
+# libc.a and g++'s libstdc++.a).
 run_packages=(
   g++ cmake make pkg-config
+  libc6-dev
   libncurses-dev
   libpng-dev zlib1g-dev
   console-setup-linux
@@ -17,7 +20,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev
-  tmux
+  tmux strace
   clang libclang-rt-14-dev
   libbenchmark-dev
   nlohmann-json3-dev

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,11 +48,31 @@ int startupError(const std::string& message) {
     return exitStatus::usage;
 }
 
-std::unique_ptr<Device> makeDevice(const MenuOptions& options, const Font8x14& font, std::string& error) {
+// The chart font. The user's --font file is read now, a font that cannot be read being a start-up
+// error, and so is the default pair for the window, which draws its text screens with it;
+// otherwise the default pair is only found now and read when the first chart is drawn.
+std::optional<ChartFontSource> chartFontFor(const MenuOptions& options, std::string& error) {
+    if (options.fontPath || options.window) {
+        FontResult font = loadChartFont(options.fontPath);
+        if (!font.font) {
+            error = std::move(font.error);
+            return std::nullopt;
+        }
+        return ChartFontSource(*font.font);
+    }
+    DefaultFontFiles files = findDefaultFontFiles();
+    if (files.paths.empty()) {
+        error = std::move(files.error);
+        return std::nullopt;
+    }
+    return ChartFontSource(std::move(files));
+}
+
+std::unique_ptr<Device> makeDevice(const MenuOptions& options, ChartFontSource& font, std::string& error) {
 #ifdef MIXCHART_WINDOW_PROGRAM
     if (options.window) {
         try {
-            return std::make_unique<WindowDevice>(font);
+            return std::make_unique<WindowDevice>(font.font());
         } catch (const std::runtime_error& failure) {
             error = failure.what();
             return nullptr;
@@ -98,12 +119,12 @@ int runMenus(const MenuOptions& options) {
         return startupError(levelError);
     }
 
-    const FontResult font = loadChartFont(options.fontPath);
-    // The font's message quotes its path: its own words are plain text, so it is escaped whole.
-    if (!font.font) return startupError(messageText(font.error));
-
     std::string error;
-    std::unique_ptr<Device> backEnd = makeDevice(options, *font.font, error);
+    std::optional<ChartFontSource> font = chartFontFor(options, error);
+    // The font's message quotes its path: its own words are plain text, so it is escaped whole.
+    if (!font) return startupError(messageText(error));
+
+    std::unique_ptr<Device> backEnd = makeDevice(options, *font, error);
     if (!backEnd) return startupError(error);
     Device* device = backEnd.get();
     std::unique_ptr<ChartSaver> saver;
@@ -112,8 +133,11 @@ int runMenus(const MenuOptions& options) {
     if (options.exportPath) device = (exporter = std::make_unique<Exporter>(*device, state, *options.exportPath)).get();
 
     PrinterDevice printer(options.printerPath);
-    Console console(*device, printer, *font.font);
+    Console console(*device, printer, *font);
     const int status = runProgram(state, console, *device);
+    // The default font could not be read at the first chart: the run ended there with status 2,
+    // the display restored.
+    if (!font->error().empty()) std::fprintf(stderr, "mixchart: %s\n", messageText(font->error()).c_str());
     // A file that could not be written ends a run that otherwise ended well with status 4.
     bool filesWritten = !(saver && saver->failed()) && !(exporter && exporter->failed());
 #ifdef MIXCHART_WINDOW_PROGRAM

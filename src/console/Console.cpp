@@ -15,6 +15,10 @@ void Console::locate(std::int16_t row, std::int16_t column) { layout_.locate(row
 Display Console::display() const { return Display{screen_, mode_, raster_, entryActive_}; }
 
 void Console::enterGraphicsMode() {
+    if (fontSource_ != nullptr) {
+        font_ = fontSource_->font();
+        fontSource_ = nullptr;
+    }
     mode_ = ScreenMode::graphics;
     raster_.clear();
     graphics_.clearWindow();

@@ -9,6 +9,7 @@
 #include "console/ByteSink.h"
 #include "console/Device.h"
 #include "console/DrawingList.h"
+#include "console/FontSource.h"
 #include "console/GraphicsScreen.h"
 #include "console/Printer.h"
 #include "console/TextLayout.h"
@@ -26,6 +27,9 @@ public:
     // mode.
     Console(Device& device, ByteSink& printer, const Font8x14& font = {})
         : device_(device), printer_(printer), font_(font) {}
+    // The same with the font asked of `fontSource` when graphics mode is first entered.
+    Console(Device& device, ByteSink& printer, FontSource& fontSource)
+        : device_(device), printer_(printer), fontSource_(&fontSource) {}
 
     void clearScreen();
     // Row 1..25, column 1..80; anything else is a programming error.
@@ -44,6 +48,7 @@ public:
 
     // The graphics screen: a blank raster with the text grid over it, the cursor at row 1,
     // column 1 and no window in force. Characters printed now also replace their 8x14 cells.
+    // The first time, the font is asked of the font source, which may end the run.
     void enterGraphicsMode();
     // Back to the text screen, cleared; the raster and the window are discarded.
     void enterTextMode();
@@ -71,6 +76,7 @@ private:
 
     Device& device_;
     Printer printer_;
+    FontSource* fontSource_ = nullptr;  // until the font has been asked of it
     Font8x14 font_;
     TextScreen screen_;
     TextLayout layout_{screen_, *this};

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "console/Cp437.h"
+#include "console/ProgramTermination.h"
 #include "platform/InputFile.h"
 
 namespace mixchart {
@@ -363,27 +364,53 @@ Font8x14 buildChartFont(const PsfFont& primary, const PsfFont* secondary) {
     return chartFont;
 }
 
+DefaultFontFiles findDefaultFontFiles(const std::string& fontDirectory) {
+    DefaultFontFiles files;
+    for (const char* name : defaultFontNames) {
+        std::string candidate = fontDirectory + "/" + name;
+        std::error_code ignored;
+        if (!std::filesystem::exists(candidate, ignored)) continue;
+        files.paths.push_back(std::move(candidate));
+        if (files.paths.size() == 2) break;
+    }
+    if (files.paths.empty()) {
+        files.error = "no 8x14 console font found in ";
+        files.error += fontDirectory;
+        files.error += " (install console-setup-linux)";
+    }
+    return files;
+}
+
+FontResult loadDefaultFont(const DefaultFontFiles& files) {
+    if (files.paths.empty()) return FontResult{std::nullopt, files.error};
+    std::vector<PsfFont> found;
+    for (const std::string& path : files.paths) {
+        PsfResult font = loadChartSizedFont(path);
+        if (!font.font) return FontResult{std::nullopt, std::move(font.error)};
+        found.push_back(std::move(*font.font));
+    }
+    return FontResult{buildChartFont(found[0], found.size() > 1 ? &found[1] : nullptr), {}};
+}
+
 FontResult loadChartFont(const std::optional<std::string>& path, const std::string& fontDirectory) {
     if (path) {
         PsfResult font = loadChartSizedFont(*path);
         if (!font.font) return FontResult{std::nullopt, std::move(font.error)};
         return FontResult{buildChartFont(*font.font, nullptr), {}};
     }
-    std::vector<PsfFont> found;
-    for (const char* name : defaultFontNames) {
-        const std::string candidate = fontDirectory + "/" + name;
-        std::error_code ignored;
-        if (!std::filesystem::exists(candidate, ignored)) continue;
-        PsfResult font = loadChartSizedFont(candidate);
-        if (!font.font) return FontResult{std::nullopt, std::move(font.error)};
-        found.push_back(std::move(*font.font));
-        if (found.size() == 2) break;
+    return loadDefaultFont(findDefaultFontFiles(fontDirectory));
+}
+
+const Font8x14& ChartFontSource::font() {
+    if (!font_) {
+        FontResult loaded = loadDefaultFont(files_);
+        if (!loaded.font) {
+            error_ = std::move(loaded.error);
+            throw ProgramTermination{exitStatus::usage};
+        }
+        font_ = *loaded.font;
     }
-    if (found.empty()) {
-        return FontResult{std::nullopt,
-                          "no 8x14 console font found in " + fontDirectory + " (install console-setup-linux)"};
-    }
-    return FontResult{buildChartFont(found[0], found.size() > 1 ? &found[1] : nullptr), {}};
+    return *font_;
 }
 
 }  // namespace mixchart

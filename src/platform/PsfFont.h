@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "console/FontSource.h"
 #include "console/Raster.h"
 
 namespace mixchart {
@@ -69,5 +70,33 @@ struct FontResult {
 // console fonts found in fontDirectory.
 FontResult loadChartFont(const std::optional<std::string>& path,
                          const std::string& fontDirectory = consoleFontDirectory);
+
+// The files of the default pair: the first two of its candidate names that exist in the
+// directory (no file is opened), or none with the error that no font was found.
+struct DefaultFontFiles {
+    std::vector<std::string> paths;
+    std::string error;  // when there is none
+};
+DefaultFontFiles findDefaultFontFiles(const std::string& fontDirectory = consoleFontDirectory);
+
+// The chart font from the default pair found before, as loadChartFont builds it.
+FontResult loadDefaultFont(const DefaultFontFiles& files);
+
+// The console's font: one read already, or the default pair found at start and read when it is
+// first asked for. A pair that cannot be read then (removed or damaged since) ends the run with
+// status 2, and error() says why in loadChartFont's words.
+class ChartFontSource final : public FontSource {
+public:
+    explicit ChartFontSource(const Font8x14& font) : font_(font) {}
+    explicit ChartFontSource(DefaultFontFiles files) : files_(std::move(files)) {}
+
+    const Font8x14& font() override;
+    const std::string& error() const { return error_; }
+
+private:
+    std::optional<Font8x14> font_;
+    DefaultFontFiles files_;
+    std::string error_;
+};
 
 }  // namespace mixchart

@@ -1,4 +1,5 @@
 #include "../TempDirectory.h"
+#include "console/ProgramTermination.h"
 #include "platform/PsfFont.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,42 @@ TEST_F(PsfFontTest, DefaultSearchFillsGapsFromTheSecondFont) {
     ASSERT_TRUE(alone.font) << alone.error;
     EXPECT_EQ(alone.font->glyphs['B'], filledGlyph(1));
     EXPECT_EQ(alone.font->glyphs['C'], missingGlyph());
+}
+
+// The default pair is found at once and read at the first use: what is in the directory then
+// counts, and a font gone or damaged by then ends the run with loadChartFont's words.
+TEST_F(PsfFontTest, DeferredDefaultFontIsReadAtItsFirstUse) {
+    const std::vector<std::string> table = {"A", "B"};
+    writeGzip("Uni2-VGA14.psf.gz", psf2(8, 14, 2, &table));
+    ChartFontSource found(findDefaultFontFiles(dir.string()));
+    const std::vector<std::string> later = {"B", "A"};
+    writeGzip("Uni2-VGA14.psf.gz", psf2(8, 14, 2, &later));
+    EXPECT_EQ(found.font().glyphs['A'], filledGlyph(1));
+    EXPECT_TRUE(found.error().empty());
+
+    const std::string path = (dir / "Uni2-VGA14.psf.gz").string();
+    struct Case {
+        const char* what;
+        bool remove;
+        std::string error;
+    };
+    for (const Case& c : {Case{"removed", true, path + ": cannot open (No such file or directory)"},
+                          Case{"damaged", false, path + ": not a PSF font"}}) {
+        writeGzip("Uni2-VGA14.psf.gz", psf2(8, 14, 2, &table));
+        ChartFontSource source(findDefaultFontFiles(dir.string()));
+        if (c.remove) {
+            fs::remove(path);
+        } else {
+            write("Uni2-VGA14.psf.gz", Bytes{'x', 'y'});
+        }
+        try {
+            source.font();
+            ADD_FAILURE() << c.what << ": no termination";
+        } catch (const ProgramTermination& termination) {
+            EXPECT_EQ(termination.status, exitStatus::usage) << c.what;
+        }
+        EXPECT_EQ(source.error(), c.error) << c.what;
+    }
 }
 
 }  // namespace

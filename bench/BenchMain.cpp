@@ -51,6 +51,12 @@ constexpr Target targets[] = {
     {"ChartSvg", "", 2000, "us"},
     {"ChartSvg", "svg_bytes", 160000, "bytes"},
     {"WindowHeaviestChart", "", 20, "ms"},
+    // Many frequencies in one table run: 10,000 heaviest tables as one process, their floor in
+    // this process, and the same as separate runs, which the batch beats by the ratio.
+    {"TableBatchProcess", "", 1500, "ms"},
+    {"TableBatchFloor", "", std::nullopt, "ms"},
+    {"TableSeparateRuns", "", std::nullopt, "ms"},
+    {"TableSeparateRuns", "batch_ratio", 20, "x", true},
 };
 
 std::string number(double value) {

@@ -8,7 +8,8 @@ namespace mixchart {
 inline constexpr std::string_view usageText =
     "usage: mixchart [--printer PATH] [--save-chart FILE] [--export FILE] [--font FILE]\n"
     "                [--keys FILE | --window] [--products difference|all] [--box N:M] [LEVELS]\n"
-    "       mixchart table MIXER --at F --delta D [--format text|csv|json] [LEVELS]\n"
+    "       mixchart table MIXER --at F|F,F,...|@FILE --delta D [--format text|csv|json]\n"
+    "                      [LEVELS]\n"
     "       mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
     "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
     "                      [--guard G] [LEVELS]\n"
@@ -42,7 +43,7 @@ inline constexpr std::string_view usageText =
     "                     all: every product (N, M), sums, harmonics and feedthrough included\n"
     "  --box N:M          only products with |N| <= N and |M| <= M\n"
     "Commands:\n"
-    "  table              the single-frequency analysis at F within +-D\n"
+    "  table              the single-frequency analysis at F within +-D, at one F or many\n"
     "  chart              the spur chart of the sweep A to B, offsets within +-D\n"
     "  bands              the spur-free bands of the sweep A to B for a guard of +-G, exactly\n"
     "  plan               which fixed frequency from P1 to P2 keeps the sweeps spur-free, exactly\n"

@@ -1,25 +1,33 @@
 #include "model/SpurTable.h"
 
-#include "model/SpurLine.h"
-
 namespace mixchart {
 
-std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float analysisFreq, float deltaLimit) {
-    std::vector<SpurTableRow> rows;
-    if (mixer.fixedCase == FixedCase::none) return rows;
-    const double f = analysisFreq;
+SpurTable::SpurTable(const MixerDescription& mixer) {
+    if (mixer.fixedCase == FixedCase::none) return;
     forEachProduct(mixer, [&](SpurProduct product) {
         if (isBirdie(mixer.side, product)) return;
         if (mixer.levels && belowFloor(*mixer.levels, product)) return;
         const SpurLine line(mixer, product);
-        const float offset = static_cast<float>(line.offsetAt(f));
-        const float crossing = static_cast<float>(line.crossing());
+        candidates_.push_back({line, product, static_cast<float>(line.crossing()),
+                               mixer.levels ? levelOf(*mixer.levels, product) : std::nullopt});
+    });
+}
+
+void SpurTable::rowsAt(float analysisFreq, float deltaLimit, std::vector<SpurTableRow>& rows) const {
+    rows.clear();
+    const double f = analysisFreq;
+    for (const Candidate& candidate : candidates_) {
+        const float offset = static_cast<float>(candidate.line.offsetAt(f));
         const float spurFreq = static_cast<float>(f + offset);
         if (spurFreq > 0 && -deltaLimit <= offset && offset <= deltaLimit) {
-            rows.push_back(
-                {product, offset, crossing, spurFreq, mixer.levels ? levelOf(*mixer.levels, product) : std::nullopt});
+            rows.push_back({candidate.product, offset, candidate.crossing, spurFreq, candidate.level});
         }
-    });
+    }
+}
+
+std::vector<SpurTableRow> spurTableRows(const MixerDescription& mixer, float analysisFreq, float deltaLimit) {
+    std::vector<SpurTableRow> rows;
+    SpurTable(mixer).rowsAt(analysisFreq, deltaLimit, rows);
     return rows;
 }
 

@@ -1,6 +1,7 @@
 // Numbers as the exports write them: the shortest form that reads back to the same value.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mixchart {
@@ -10,5 +11,11 @@ namespace mixchart {
 void appendNumber(std::string& out, float value);
 // A double the same way, shortest for a double.
 void appendNumber(std::string& out, double value);
+
+// The most characters a single takes in that form.
+inline constexpr std::size_t longestSingleText = 16;
+
+// A single in that form at `at`, which has room for longestSingleText characters; the end of it.
+char* writeNumber(char* at, float value);
 
 }  // namespace mixchart

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "console/Cp437.h"
 #include "model/Classification.h"
@@ -86,6 +89,8 @@ public:
         return *this;
     }
     std::string finish() { return std::move(out_) + '\n'; }
+    // The text so far, to be continued by hand.
+    std::string unfinished() { return std::move(out_); }
 
 private:
     void separate() {
@@ -281,19 +286,167 @@ std::string lineLabel(std::size_t index) {
     return label;
 }
 
-std::string tableCsv(const MixerDescription& mixer, const std::vector<SpurTableRow>& rows) {
-    std::string out = "n,m,offset,crossing,spur_freq,kind";
-    out += levelHeader(mixer);
-    for (const SpurTableRow& row : rows) {
-        out += std::to_string(row.product.n) + ',' + std::to_string(row.product.m);
-        csvNumber(out, row.offset);
-        csvNumber(out, row.crossing);
-        csvNumber(out, row.spurFreq);
-        out += ',';
-        out += kindName(classify(mixer, row.product));
-        csvLevel(out, mixer, row.level);
-        out += '\n';
+namespace {
+
+// The highest |N| or |M| of a product: the highest spur order.
+constexpr int highestOrder = 20;
+constexpr int productSlots = (2 * highestOrder + 1) * (2 * highestOrder + 1);
+
+constexpr std::string_view tableCsvHeader = "n,m,offset,crossing,spur_freq,kind";
+
+char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+char* putInteger(char* at, int value) { return std::to_chars(at, at + 12, value).ptr; }
+
+// A table row in three pieces around its offset and its spur frequency, each written at `at` and
+// the end of it returned. The head: N and M (JSON: up to the offset's key).
+char* rowHead(char* at, TableForm form, SpurProduct product) {
+    if (form == TableForm::csv) {
+        at = putInteger(at, product.n);
+        *at++ = ',';
+        at = putInteger(at, product.m);
+        *at++ = ',';
+        return at;
     }
+    at = put(at, R"({"n":)");
+    at = putInteger(at, product.n);
+    at = put(at, R"(,"m":)");
+    at = putInteger(at, product.m);
+    return put(at, R"(,"offset":)");
+}
+
+// The middle: the crossing.
+char* rowMiddle(char* at, TableForm form, float crossing) {
+    if (form == TableForm::csv) {
+        *at++ = ',';
+        at = writeNumber(at, crossing);
+        *at++ = ',';
+        return at;
+    }
+    at = put(at, R"(,"crossing":)");
+    at = writeNumber(at, crossing);
+    return put(at, R"(,"spur_freq":)");
+}
+
+// The tail: the kind (whose names need no escaping) and, with a level table, the level.
+char* rowTail(char* at, TableForm form, const MixerDescription& mixer, const SpurTableRow& row) {
+    const std::string_view kind = kindName(classify(mixer, row.product));
+    if (form == TableForm::csv) {
+        *at++ = ',';
+        at = put(at, kind);
+        if (mixer.levels) {
+            *at++ = ',';
+            if (row.level) at = writeNumber(at, *row.level);
+        }
+        *at++ = '\n';
+        return at;
+    }
+    at = put(at, R"(,"kind":")");
+    at = put(at, kind);
+    *at++ = '"';
+    if (mixer.levels) {
+        at = put(at, R"(,"level":)");
+        at = row.level ? writeNumber(at, *row.level) : put(at, "null");
+    }
+    *at++ = '}';
+    return at;
+}
+
+// The most characters of a piece (the JSON tail with the longest kind and a level has 49), and of
+// a whole row but its first column.
+constexpr std::size_t longestPiece = 64;
+constexpr std::size_t longestRow = 3 * longestPiece + 2 * longestSingleText;
+
+}  // namespace
+
+TableRowText::TableRowText(const MixerDescription& mixer, TableForm form, Reuse reuse)
+    : mixer_(mixer), form_(form), reuse_(reuse) {
+    if (reuse_ == Reuse::pieces) slots_.assign(productSlots, -1);
+}
+
+void TableRowText::make(Pieces& pieces, const SpurTableRow& row) const {
+    pieces.made = true;
+    pieces.crossing = row.crossing;
+    pieces.level = row.level;
+    char text[longestPiece];
+    pieces.head.assign({text, rowHead(text, form_, row.product)});
+    pieces.middle.assign({text, rowMiddle(text, form_, row.crossing)});
+    pieces.tail.assign({text, rowTail(text, form_, mixer_, row)});
+}
+
+void TableRowText::Piece::assign(std::string_view text) {
+    std::copy(text.begin(), text.end(), bytes.begin());
+    size = text.size();
+}
+
+const TableRowText::Pieces& TableRowText::piecesOf(const SpurTableRow& row) {
+    const int n = row.product.n, m = row.product.m;
+    if (std::abs(n) > highestOrder || std::abs(m) > highestOrder) {
+        make(other_, row);
+        return other_;
+    }
+    std::int16_t& slot =
+        slots_[static_cast<std::size_t>((n + highestOrder) * (2 * highestOrder + 1) + m + highestOrder)];
+    if (slot < 0) {
+        slot = static_cast<std::int16_t>(pieces_.size());
+        pieces_.emplace_back();
+    }
+    Pieces& pieces = pieces_[static_cast<std::size_t>(slot)];
+    // A product's crossing and level are the same in every table of a mixer; rows that say
+    // otherwise are written as they are.
+    if (!pieces.made || !(pieces.crossing == row.crossing) || pieces.level != row.level) make(pieces, row);
+    return pieces;
+}
+
+void TableRowText::append(std::string& out, const std::vector<SpurTableRow>& rows, std::optional<float> at) {
+    Piece first;
+    if (at) {
+        char* end = writeNumber(first.bytes.data(), *at);
+        *end++ = ',';
+        first.size = static_cast<std::size_t>(end - first.bytes.data());
+    }
+    // Each row is written in place, in room made for the longest row there can be, and for the
+    // rows after it as long as the longest so far, made at once. A kept piece is copied at its
+    // fixed length and the end moved on by its own, which that room allows; out has its length
+    // again at the end.
+    const std::size_t most = 1 + Piece::room + longestRow;
+    const auto copied = [](const Piece& piece, char* to) {
+        std::memcpy(to, piece.bytes.data(), Piece::room);
+        return to + piece.size;
+    };
+    std::size_t used = out.size();
+    const bool commas = form_ == TableForm::json;
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        if (out.size() - used < most)
+            out.resize(used + most + longestWritten_ * static_cast<std::size_t>(rows.end() - row));
+        char* text = out.data() + used;
+        if (commas && row != rows.begin()) *text++ = ',';
+        text = copied(first, text);
+        if (reuse_ == Reuse::pieces) {
+            const Pieces& pieces = piecesOf(*row);
+            text = copied(pieces.head, text);
+            text = writeNumber(text, row->offset);
+            text = copied(pieces.middle, text);
+            text = writeNumber(text, row->spurFreq);
+            text = copied(pieces.tail, text);
+        } else {
+            text = rowHead(text, form_, row->product);
+            text = writeNumber(text, row->offset);
+            text = rowMiddle(text, form_, row->crossing);
+            text = writeNumber(text, row->spurFreq);
+            text = rowTail(text, form_, mixer_, *row);
+        }
+        const std::size_t end = static_cast<std::size_t>(text - out.data());
+        longestWritten_ = std::max(longestWritten_, end - used);
+        used = end;
+    }
+    out.resize(used);
+}
+
+std::string tableCsv(const MixerDescription& mixer, const std::vector<SpurTableRow>& rows) {
+    std::string out(tableCsvHeader);
+    out += levelHeader(mixer);
+    TableRowText(mixer, TableForm::csv, TableRowText::Reuse::none).append(out, rows);
     return out;
 }
 
@@ -304,19 +457,46 @@ std::string tableJson(const MixerDescription& mixer, float at, float delta, cons
     json.key("at").number(at);
     json.key("delta").number(delta);
     json.key("rows").open('[');
-    for (const SpurTableRow& row : rows) {
-        json.open('{');
-        json.key("n").integer(row.product.n);
-        json.key("m").integer(row.product.m);
-        json.key("offset").number(row.offset);
-        json.key("crossing").number(row.crossing);
-        json.key("spur_freq").number(row.spurFreq);
-        json.key("kind").string(kindName(classify(mixer, row.product)));
-        levelJson(json, mixer, row.level);
-        json.close('}');
+    std::string out = json.unfinished();
+    TableRowText(mixer, TableForm::json, TableRowText::Reuse::none).append(out, rows);
+    out += "]}\n";
+    return out;
+}
+
+TableBatchWriter::TableBatchWriter(const MixerDescription& mixer, float delta, TableForm form)
+    : mixer_(mixer), delta_(delta), form_(form), rows_(mixer, form, TableRowText::Reuse::pieces) {}
+
+void TableBatchWriter::begin(std::string& out) const {
+    if (form_ == TableForm::csv) {
+        out += "at,";
+        out += tableCsvHeader;
+        out += levelHeader(mixer_);
+        return;
     }
-    json.close(']').close('}');
-    return json.finish();
+    JsonText json;
+    json.open('{');
+    mixerJson(json, mixer_);
+    json.key("delta").number(delta_);
+    json.key("tables").open('[');
+    out += json.unfinished();
+}
+
+void TableBatchWriter::table(std::string& out, float at, const std::vector<SpurTableRow>& rows) {
+    if (form_ == TableForm::csv) {
+        rows_.append(out, rows, at);
+        return;
+    }
+    if (!first_) out += ',';
+    first_ = false;
+    out += R"({"at":)";
+    appendNumber(out, at);
+    out += R"(,"rows":[)";
+    rows_.append(out, rows);
+    out += "]}";
+}
+
+void TableBatchWriter::end(std::string& out) const {
+    if (form_ == TableForm::json) out += "]}\n";
 }
 
 std::string chartCsv(const MixerDescription& mixer, const std::vector<ChartLine>& lines) {

@@ -3,8 +3,12 @@
 // line in a fixed key order.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Bands.h"
@@ -19,6 +23,70 @@ namespace mixchart {
 std::string tableCsv(const MixerDescription& mixer, const std::vector<SpurTableRow>& rows);
 // {"mixer":{...},"at":F,"delta":D,"rows":[{"n":..,"m":..,"offset":..,"crossing":..,"spur_freq":..,"kind":".."}]}
 std::string tableJson(const MixerDescription& mixer, float at, float delta, const std::vector<SpurTableRow>& rows);
+
+enum class TableForm { csv, json };
+
+// The rows of spur tables as tableCsv and tableJson write them: CSV lines, or JSON objects
+// separated by commas.
+class TableRowText {
+public:
+    // For the tables of one mixer at many frequencies, what a row says of its product alone (N,
+    // M, the crossing, the kind, the level) is written once per product and kept, so that each
+    // table writes only its offsets and spur frequencies anew.
+    enum class Reuse { none, pieces };
+
+    TableRowText(const MixerDescription& mixer, TableForm form, Reuse reuse);
+
+    // The rows; each CSV line after the table's frequency `at` and a comma, if given.
+    void append(std::string& out, const std::vector<SpurTableRow>& rows, std::optional<float> at = std::nullopt);
+
+private:
+    // A short text with room to spare, copied whole at that fixed length, its own length counted.
+    struct Piece {
+        static constexpr std::size_t room = 64;
+        std::array<char, room> bytes{};
+        std::size_t size = 0;
+        void assign(std::string_view text);  // at most `room` characters
+    };
+    // A row's text but for its offset and spur frequency: head, offset, middle, spurFreq, tail.
+    struct Pieces {
+        bool made = false;
+        float crossing = 0;
+        std::optional<float> level;
+        Piece head, middle, tail;
+    };
+    const Pieces& piecesOf(const SpurTableRow& row);
+    void make(Pieces& pieces, const SpurTableRow& row) const;
+
+    MixerDescription mixer_;
+    TableForm form_;
+    Reuse reuse_;
+    std::size_t longestWritten_ = 0;  // the longest row so far
+    std::vector<Pieces> pieces_;
+    std::vector<std::int16_t> slots_;  // the index in pieces_ by N and M within the highest order, or -1
+    Pieces other_;                     // a product past them
+};
+
+// The tables of one mixer at many frequencies, written a part at a time into `out`, which the
+// caller may empty between parts: CSV, the header at,n,m,offset,crossing,spur_freq,kind (then
+// ,level) and each table's rows with its frequency first; JSON, on one line,
+// {"mixer":{...},"delta":D,"tables":[{"at":F,"rows":[...]},...]}. The rows as tableCsv and
+// tableJson write them.
+class TableBatchWriter {
+public:
+    TableBatchWriter(const MixerDescription& mixer, float delta, TableForm form);
+
+    void begin(std::string& out) const;
+    void table(std::string& out, float at, const std::vector<SpurTableRow>& rows);
+    void end(std::string& out) const;
+
+private:
+    MixerDescription mixer_;
+    float delta_;
+    TableForm form_;
+    TableRowText rows_;
+    bool first_ = true;
+};
 
 // The header label,n,m,freq1,offset1,freq2,offset2,kind and a line per drawn line, in drawing
 // order; the label is the letter drawn (UTF-8 of its code page 437 glyph, empty past code 255).

@@ -1,5 +1,7 @@
 #include "platform/StandardOutput.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +36,15 @@ int writeStandardOutput(std::FILE* out, std::string_view bytes, std::FILE* err) 
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return exitStatus::normal;
+}
+
+void holdLargeParts(std::FILE* out, std::size_t bytes) {
+    const int descriptor = fileno(out);
+    struct stat status {};
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    const int held = fcntl(descriptor, F_GETPIPE_SZ);
+    if (held < 0 || static_cast<std::size_t>(held) >= bytes) return;
+    (void)fcntl(descriptor, F_SETPIPE_SZ, static_cast<int>(bytes));  // a refusal leaves it as it was
 }
 
 }  // namespace mixchart

@@ -14,8 +14,8 @@ namespace mixchart::testing {
 namespace {
 
 // A command's result (31 KB of JSON, more than stdio's buffer), headless snapshots (the key
-// script on standard input: a choice the menu has not, asked again, then EXIT PROGRAM), the help
-// and the version.
+// script on standard input: a choice the menu has not, asked again, then EXIT PROGRAM), the help,
+// the version, and a command's tables at many frequencies (330 KB, written in parts).
 const std::vector<std::vector<std::string>> writers = {
     {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--at", "130", "--delta", "5000", "--format",
      "json"},
@@ -23,6 +23,8 @@ const std::vector<std::vector<std::string>> writers = {
     {"--help"},
     {"table", "--help"},
     {"--version"},
+    {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:20", "--at", "130,131,132,133,134,135,136,137,138,139",
+     "--delta", "5000", "--format", "json"},
 };
 const std::string keys = "9\n6\n";
 

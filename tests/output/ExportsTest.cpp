@@ -71,6 +71,81 @@ TEST_F(WorkedExample, TableAsJson) {
     EXPECT_EQ(parsed.begin().key(), "mixer");
 }
 
+// The worked example's mixer at 130 and at 140, where the LO at 100 makes an output of 40: (-1, 2)
+// is at 160, 20 above, (2, -2) at 120, 20 below, and (-2, 2) at 80 is outside +-50.
+TEST_F(WorkedExample, TablesAtManyFrequenciesAsCsv) {
+    TableBatchWriter batch(mixer, 50, TableForm::csv);
+    std::string out;
+    batch.begin(out);
+    batch.table(out, 130, rows);
+    batch.table(out, 140, spurTableRows(mixer, 140, 50));
+    batch.table(out, -20, spurTableRows(mixer, -20, 50));  // no row: no spur within 50 is above zero
+    batch.end(out);
+    EXPECT_EQ(out,
+              "at,n,m,offset,crossing,spur_freq,kind\n"
+              "130,-2,2,-45,100,85,other\n"
+              "130,-1,2,40,150,170,other\n"
+              "130,1,-1,0,0,130,wanted\n"
+              "130,2,-2,-15,100,115,half_if\n"
+              "140,-1,2,20,150,160,other\n"
+              "140,1,-1,0,0,140,wanted\n"
+              "140,2,-2,-20,100,120,half_if\n");
+}
+
+TEST_F(WorkedExample, TablesAtManyFrequenciesAsJson) {
+    TableBatchWriter batch(mixer, 50, TableForm::json);
+    std::string out;
+    batch.begin(out);
+    const float frequencies[] = {130, 140.5f, -20, 60};
+    for (const float at : frequencies) batch.table(out, at, spurTableRows(mixer, at, 50));
+    batch.end(out);
+    EXPECT_EQ(out.rfind(R"({"mixer":{"type":1,"fixed":"lo","freq":100,"orders":[2,4],"products":"difference"},)"
+                        R"("delta":50,"tables":[{"at":130,"rows":[{"n":-2,"m":2,"offset":-45,)",
+                        0),
+              0u)
+        << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1);
+    // Each table holds what the single table's JSON holds at its frequency.
+    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(out);
+    ASSERT_EQ(parsed["tables"].size(), std::size(frequencies));
+    for (std::size_t i = 0; i < std::size(frequencies); ++i) {
+        const float at = frequencies[i];
+        const nlohmann::ordered_json single =
+            nlohmann::ordered_json::parse(tableJson(mixer, at, 50, spurTableRows(mixer, at, 50)));
+        EXPECT_EQ(parsed["tables"][i]["at"], single["at"]);
+        EXPECT_EQ(parsed["tables"][i]["rows"], single["rows"]) << at;
+    }
+    EXPECT_TRUE(parsed["tables"][2]["rows"].empty());
+}
+
+TEST(TableExports, EachRowIsWrittenAsItIs) {
+    // A writer keeps what a row says of its product; rows that say otherwise (another crossing or
+    // level) and products past the highest order are written as they are, in CSV and JSON.
+    MixerDescription mixer = mixerOf(1, FixedPort::lo, 100, 2, 4);
+    mixer.levels = SpurLevels{};
+    const std::vector<SpurTableRow> first = {{{2, -2}, -15, 100, 115, -65.5f}, {{1, -1}, 0, 0, 130, std::nullopt}};
+    const std::vector<SpurTableRow> second = {
+        {{2, -2}, -15, 99.5f, 115, -65.5f}, {{1, -1}, 0, 0, 130, -3.25f}, {{25, -24}, 1, 2, 3, std::nullopt}};
+    TableBatchWriter csv(mixer, 50, TableForm::csv);
+    std::string out;
+    csv.table(out, 1, first);
+    csv.table(out, 2, second);
+    EXPECT_EQ(out,
+              "1,2,-2,-15,100,115,half_if,-65.5\n1,1,-1,0,0,130,wanted,\n"
+              "2,2,-2,-15,99.5,115,half_if,-65.5\n2,1,-1,0,0,130,wanted,-3.25\n2,25,-24,1,2,3,other,\n");
+    TableBatchWriter json(mixer, 50, TableForm::json);
+    out.clear();
+    json.table(out, 1, first);
+    json.table(out, 2, second);
+    EXPECT_EQ(
+        out,
+        R"({"at":1,"rows":[{"n":2,"m":-2,"offset":-15,"crossing":100,"spur_freq":115,"kind":"half_if","level":-65.5},)"
+        R"({"n":1,"m":-1,"offset":0,"crossing":0,"spur_freq":130,"kind":"wanted","level":null}]},)"
+        R"({"at":2,"rows":[{"n":2,"m":-2,"offset":-15,"crossing":99.5,"spur_freq":115,"kind":"half_if","level":-65.5},)"
+        R"({"n":1,"m":-1,"offset":0,"crossing":0,"spur_freq":130,"kind":"wanted","level":-3.25},)"
+        R"({"n":25,"m":-24,"offset":1,"crossing":2,"spur_freq":3,"kind":"other","level":null}]})");
+}
+
 TEST(ChartExports, LinesWithTheirEndsAndLetters) {
     // Type 1, LO 100 fixed, orders 2 to 3; axis 50 to 150, delta 50. (2, -1) has offset -F / 2:
     // it enters at the left edge at -25 and leaves at the bottom at F = 100.

@@ -108,10 +108,10 @@ int usageError(const std::string& error) {
 
 // The menus on the terminal or the key script, until the program ends.
 int runMenus(const MenuOptions& options) {
-    // A printer pipe whose reader has gone, or a printer file at its size limit, is a printer
-    // fault reported by the failed write, not a signal that kills the program.
+    // A printer pipe whose reader has gone, or a printer file at its size limit (SIGXFSZ is
+    // ignored from the start), is a printer fault reported by the failed write, not a signal that
+    // kills the program.
     std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
 
     ProgramState state;
     std::string levelError;
@@ -157,6 +157,9 @@ int runMenus(const MenuOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Standard output or a file at its size limit is a write that fails (status 4), not a signal
+    // that kills the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.line) return usageError(parsed.error);

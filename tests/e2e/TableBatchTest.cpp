@@ -2,7 +2,6 @@
 // order, in every format; a bad frequency is named by its place.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -121,11 +120,9 @@ TEST_F(TableBatch, ManyTablesAreWrittenWholeInTheirOrder) {
             EXPECT_EQ(start + expected.size(), batch.output.size());
         }
     }
-    // Cut short by a file size limit, it ends with 4 once, after what could be written (SIGXFSZ
-    // ignored, as the program starts with it here, so that the write fails instead).
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    // Cut short by a file size limit, it ends with 4 once, after what could be written: the write
+    // fails, no signal ends it.
     const HeadlessRun cut = runProgramWithOutput(Output::limitedFile, heaviest, file, 3000000);
-    std::signal(SIGXFSZ, previous);
     EXPECT_EQ(cut.status, 4);
     EXPECT_EQ(cut.errors, "mixchart: cannot write standard output: File too large\n");
     EXPECT_EQ(cut.output, batch.output.substr(0, 3000000));

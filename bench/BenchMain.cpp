@@ -23,7 +23,8 @@ struct Target {
 };
 
 constexpr Target targets[] = {
-    {"HeaviestChart", "", 300, "us"},
+    {"HeaviestChart", "", 150, "us"},
+    {"HeaviestChartFloor", "", std::nullopt, "us"},
     {"HeaviestChartAllProducts", "", 600, "us"},
     {"ChartPng/memory", "", 3000, "us"},
     {"ChartPng/memory", "png_bytes", 20000, "bytes"},
@@ -48,8 +49,9 @@ constexpr Target targets[] = {
     {"HeaviestPlan", "scan_ratio", 100, "x", true},
     {"TableCsv", "", 200, "us"},
     {"TableJson", "", 200, "us"},
-    {"ChartSvg", "", 2000, "us"},
-    {"ChartSvg", "svg_bytes", 160000, "bytes"},
+    {"ChartSvg", "", 600, "us"},
+    {"ChartSvg", "svg_bytes", 90000, "bytes"},
+    {"ChartSvgFloor", "", std::nullopt, "us"},
     {"WindowHeaviestChart", "", 20, "ms"},
     // Many frequencies in one table run: 10,000 heaviest tables as one process, their floor in
     // this process, and the same as separate runs, which the batch beats by the ratio.

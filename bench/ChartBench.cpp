@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <variant>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "chart/Chart.h"
@@ -42,6 +44,81 @@ void HeaviestChart(benchmark::State& bench) {
     bench.counters["lines"] = linesDrawn(state);
 }
 BENCHMARK(HeaviestChart)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The floor of HeaviestChart: the work that no skipping of text can remove. The same chart
+// computed and recorded (drawChart, whose list is dropped), the raster and the text cleared, then
+// the lines and boxes drawn as the raster draws them, with each cell of text that the finished
+// chart shows stamped once, in drawing order. The cells are found beforehand: the text runs cut to
+// the cells that no later run stamps again.
+void HeaviestChartFloor(benchmark::State& bench) {
+    const ProgramState state = stateAfterKeys(heaviestChartKeys);
+    const DrawingList chart = drawChart(state);
+    DrawingList shown;
+    const std::vector<RowCells> visible = visibleTextCells(chart, ScrollEffect::movesText);
+    std::size_t nextRun = 0;
+    for (const DrawingStep& step : chart.steps) {
+        const auto* run = std::get_if<TextStep>(&step);
+        if (run == nullptr) {
+            if (std::holds_alternative<ScrollStep>(step)) return bench.SkipWithError("the chart scrolls its text");
+            shown.steps.push_back(step);
+            continue;
+        }
+        const RowCells& cells = visible[nextRun++];
+        for (int i = 0; i < static_cast<int>(run->bytes.size()); ++i) {
+            if ((cells & RowCells::span(run->column + i, 1)).none()) continue;
+            auto* last = shown.steps.empty() ? nullptr : std::get_if<TextStep>(&shown.steps.back());
+            if (last != nullptr && last->row == run->row &&
+                last->column + static_cast<int>(last->bytes.size()) == run->column + i) {
+                last->bytes += run->bytes[static_cast<std::size_t>(i)];
+            } else {
+                shown.steps.emplace_back(TextStep{run->row, run->column + i, run->bytes.substr(i, 1)});
+            }
+        }
+    }
+    const Font8x14& font = chartFont();
+    Raster raster;
+    TextScreen text;
+    GraphicsScreen graphics(raster);
+    const auto drawShown = [&] {
+        raster.clear();
+        text.clear();
+        graphics.clearWindow();
+        for (const DrawingStep& step : shown.steps) {
+            std::visit(Overloaded{
+                           [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
+                           [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern); },
+                           [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern); },
+                           [&](const TextStep& t) {
+                               text.write(t.row, t.column, t.bytes);
+                               raster.stampText(t.row, t.column, t.bytes, font);
+                           },
+                           [&](const ScrollStep&) {},
+                       },
+                       step);
+        }
+    };
+    // The floor draws the chart itself: the same pixels and text as the program's drawing.
+    NullDevice device;
+    PrinterDevice printer("/dev/null");
+    Console console{device, printer, font};
+    drawChartOnScreen(state, console);
+    drawShown();
+    text.setCursor(console.screen().row(), console.screen().column());
+    if (raster != console.raster() || text != console.screen()) {
+        return bench.SkipWithError("the floor's drawing is not the chart's");
+    }
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(drawChart(state));
+        drawShown();
+        benchmark::DoNotOptimize(raster.data());
+    }
+    std::size_t glyphs = 0;
+    for (const DrawingStep& step : shown.steps) {
+        if (const auto* t = std::get_if<TextStep>(&step)) glyphs += t->bytes.size();
+    }
+    bench.counters["glyphs"] = static_cast<double>(glyphs);
+}
+BENCHMARK(HeaviestChartFloor)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The same chart with every product (N, M), sums, harmonics and feedthrough included.
 void HeaviestChartAllProducts(benchmark::State& bench) {

@@ -1,6 +1,11 @@
 // The writers: the heaviest table as CSV and JSON, the heaviest chart as SVG.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
 #include "BenchSupport.h"
 #include "chart/Chart.h"
 #include "output/Exports.h"
@@ -45,6 +50,88 @@ void ChartSvg(benchmark::State& bench) {
     bench.counters["svg_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(ChartSvg)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// A piece of an SVG's text: bytes as they are, then a number in an attribute as its sign, whole
+// part and decimals (the fraction's digits as a whole number, and how many digits it has).
+struct SvgPiece {
+    std::string_view literal;
+    bool number = false;
+    bool negative = false;
+    unsigned long whole = 0;
+    unsigned long fraction = 0;
+    int decimals = 0;
+};
+
+// The SVG cut into the text before each number in its attributes and the numbers, parsed.
+std::vector<SvgPiece> piecesOf(std::string_view svg) {
+    std::vector<SvgPiece> pieces;
+    std::size_t literalStart = 0;
+    bool inTag = false;
+    bool inValue = false;
+    const auto digits = [](std::string_view text, unsigned long& value) {
+        return std::from_chars(text.data(), text.data() + text.size(), value).ptr == text.data() + text.size();
+    };
+    for (std::size_t i = 0; i < svg.size(); ++i) {
+        const char c = svg[i];
+        if (!inValue && c == '<') inTag = true;
+        if (!inValue && c == '>') inTag = false;
+        if (inTag && c == '"') inValue = !inValue;
+        const char before = i > 0 ? svg[i - 1] : '\0';
+        const bool starts = inTag && inValue && (before == '"' || before == ' ' || before == 'M' || before == 'L') &&
+                            (c == '-' || (c >= '0' && c <= '9'));
+        if (!starts) continue;
+        std::size_t end = i + 1;
+        while (end < svg.size() && std::string_view("0123456789.").find(svg[end]) != std::string_view::npos) ++end;
+        SvgPiece number{.literal = svg.substr(literalStart, i - literalStart), .number = true, .negative = c == '-'};
+        const std::string_view token = svg.substr(i + (number.negative ? 1 : 0), end - i - (number.negative ? 1 : 0));
+        const std::size_t point = token.find('.');
+        bool parsed = digits(token.substr(0, point), number.whole);
+        if (point != std::string_view::npos) {
+            number.decimals = static_cast<int>(token.size() - point - 1);
+            parsed = parsed && number.decimals > 0 && digits(token.substr(point + 1), number.fraction);
+        }
+        if (!parsed) continue;  // as it stands
+        pieces.push_back(number);
+        literalStart = end;
+        i = end - 1;
+    }
+    pieces.push_back({.literal = svg.substr(literalStart)});
+    return pieces;
+}
+
+// The floor of ChartSvg: the finished SVG's bytes made with the least work each element needs,
+// its text between the numbers appended to a string reserved for it, and its numbers, parsed
+// beforehand, written as whole numbers with to_chars.
+void ChartSvgFloor(benchmark::State& bench) {
+    const std::string svg = chartSvg(drawChart(stateAfterKeys(heaviestChartKeys)));
+    const std::vector<SvgPiece> pieces = piecesOf(svg);
+    const auto write = [&] {
+        std::string out;
+        out.reserve(svg.size());
+        char text[24];
+        for (const SvgPiece& piece : pieces) {
+            out += piece.literal;
+            if (!piece.number) continue;
+            if (piece.negative) out += '-';
+            out.append(text, std::to_chars(text, text + sizeof text, piece.whole).ptr);
+            if (piece.decimals == 0) continue;
+            out += '.';
+            char* end = std::to_chars(text, text + sizeof text, piece.fraction).ptr;
+            out.append(static_cast<std::size_t>(piece.decimals - (end - text)), '0');
+            out.append(text, static_cast<std::size_t>(end - text));
+        }
+        return out;
+    };
+    if (write() != svg) return bench.SkipWithError("the floor does not write the chart's SVG");
+    for (auto _ : bench) {
+        const std::string out = write();
+        benchmark::DoNotOptimize(out.data());
+    }
+    bench.counters["svg_bytes"] = static_cast<double>(svg.size());
+    bench.counters["numbers"] =
+        static_cast<double>(std::count_if(pieces.begin(), pieces.end(), [](const SvgPiece& p) { return p.number; }));
+}
+BENCHMARK(ChartSvgFloor)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace mixchart::bench

@@ -1,16 +1,53 @@
 #include "console/DrawingList.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace mixchart {
 
 namespace {
 
+// Each run of consecutive cells in `cells`, as its first column and its length.
+template <typename Span>
+void forEachSpan(const RowCells& cells, Span span) {
+    int column = 1;
+    for (std::uint64_t word : {cells.low, cells.high}) {
+        const int base = column;
+        int at = 0;
+        while (at < 64 && (word >> at) != 0) {
+            const std::uint64_t rest = word >> at;
+            const int gap = std::countr_zero(rest);
+            const int length = std::countr_one(rest >> gap);
+            span(base + at + gap, length);
+            at += gap + length;
+        }
+        column += 64;
+    }
+}
+
+// The given cells of a run stamped: the whole run at once when they are all of it, else each
+// stretch of them (one that crosses column 64 in two pieces, which stamp the same).
+void stampCells(const TextStep& run, const RowCells& cells, Raster& raster, TextScreen& text, const Font8x14& font) {
+    if (cells == RowCells::span(run.column, static_cast<int>(run.bytes.size()))) {
+        text.write(run.row, run.column, run.bytes);
+        raster.stampText(run.row, run.column, run.bytes, font);
+        return;
+    }
+    forEachSpan(cells, [&](int column, int count) {
+        const std::string_view bytes =
+            std::string_view(run.bytes).substr(static_cast<std::size_t>(column - run.column), count);
+        text.write(run.row, column, bytes);
+        raster.stampText(run.row, column, bytes, font);
+    });
+}
+
 // The steps in order onto the raster and the text screen, each line and box in the colour
-// `colourOf` gives its kind.
+// `colourOf` gives its kind; of the text, the cells that stay visible.
 template <typename ColourOf>
 void replaySteps(const DrawingList& list, GraphicsScreen& graphics, Raster& raster, TextScreen& text,
                  const Font8x14& font, ColourOf colourOf) {
+    const std::vector<RowCells> visible = visibleTextCells(list, ScrollEffect::movesText);
+    std::size_t nextRun = 0;
     for (const DrawingStep& step : list.steps) {
         std::visit(
             Overloaded{
@@ -18,8 +55,8 @@ void replaySteps(const DrawingList& list, GraphicsScreen& graphics, Raster& rast
                 [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern, colourOf(l.kind)); },
                 [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern, colourOf(b.kind)); },
                 [&](const TextStep& t) {
-                    text.write(t.row, t.column, t.bytes);
-                    raster.stampText(t.row, t.column, t.bytes, font);
+                    const RowCells& cells = visible[nextRun++];
+                    if (!cells.none()) stampCells(t, cells, raster, text, font);
                 },
                 [&](const ScrollStep&) {
                     text.scrollPrintWindow();
@@ -31,6 +68,33 @@ void replaySteps(const DrawingList& list, GraphicsScreen& graphics, Raster& rast
 }
 
 }  // namespace
+
+std::vector<RowCells> visibleTextCells(const DrawingList& list, ScrollEffect scrolls) {
+    // From the last step back: the cells that a later run stamps, in the rows where they stand at
+    // the step; the runs' cells come out last first.
+    std::vector<RowCells> visible;
+    visible.reserve(list.steps.size());
+    std::array<RowCells, screenRows> stampedLater{};
+    for (auto step = list.steps.rbegin(); step != list.steps.rend(); ++step) {
+        if (const auto* run = std::get_if<TextStep>(&*step)) {
+            RowCells& cells = visible.emplace_back();
+            if (run->row >= 1 && run->row <= screenRows) {
+                RowCells& later = stampedLater[static_cast<std::size_t>(run->row - 1)];
+                const RowCells own = RowCells::span(run->column, static_cast<int>(run->bytes.size()));
+                cells = own & ~later;
+                later = later | own;
+            }
+        } else if (scrolls == ScrollEffect::movesText && std::holds_alternative<ScrollStep>(*step)) {
+            // What stands in rows 2 to 24 before a scroll stands one row higher after it; row 1
+            // is gone, row 25 stays.
+            std::move_backward(stampedLater.begin(), stampedLater.begin() + (printWindowRows - 1),
+                               stampedLater.begin() + printWindowRows);
+            stampedLater[0] = RowCells::wholeRow();
+        }
+    }
+    std::reverse(visible.begin(), visible.end());
+    return visible;
+}
 
 void replayDrawing(const DrawingList& list, GraphicsScreen& graphics, Raster& raster, TextScreen& text,
                    const Font8x14& font) {

@@ -3,6 +3,7 @@
 // the raster and the text screen. A back end or writer is given the list; tests read it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -92,9 +93,52 @@ struct DrawingList {
     int cursorColumn = 1;
 };
 
+// The cells of one text row as bits: column c is bit c - 1.
+struct RowCells {
+    std::uint64_t low = 0;   // columns 1 to 64
+    std::uint64_t high = 0;  // columns 65 to 80
+
+    // The columns from `column` on, `count` of them (those outside 1..80 left out).
+    static constexpr RowCells span(int column, int count) {
+        const int from = column - 1;
+        const int to = std::min(column - 1 + count, screenColumns);
+        return {bitsBetween(from, to), bitsBetween(from - 64, to - 64)};
+    }
+    static constexpr RowCells wholeRow() { return span(1, screenColumns); }
+
+    constexpr bool none() const { return (low | high) == 0; }
+    constexpr RowCells operator&(const RowCells& other) const { return {low & other.low, high & other.high}; }
+    constexpr RowCells operator|(const RowCells& other) const { return {low | other.low, high | other.high}; }
+    // The other cells of the row.
+    constexpr RowCells operator~() const { return RowCells{~low, ~high} & wholeRow(); }
+    constexpr bool operator==(const RowCells&) const = default;
+
+private:
+    // Bits from..to-1 of a 64-bit word, the bounds clamped to 0..64.
+    static constexpr std::uint64_t bitsBetween(int from, int to) {
+        from = std::clamp(from, 0, 64);
+        to = std::clamp(to, 0, 64);
+        if (from >= to) return 0;
+        const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+        return below & ~((std::uint64_t{1} << from) - 1);
+    }
+};
+
+// How a scroll step moves what was printed before it: on the screen (raster and text cells) the
+// print window's rows move up, the top row lost; an SVG draws each run where it was printed.
+enum class ScrollEffect { movesText, none };
+
+// For each text step in order, the cells of its run that no later text run stamps again. Stamping
+// replaces a cell whole (its character, and all its pixels whatever lines were drawn there), so
+// the others leave nothing of theirs in the finished drawing and need not be drawn. With scrolls
+// that move text, a cell is followed to where each scroll takes it, and a cell of the print
+// window's top row is lost at a scroll.
+std::vector<RowCells> visibleTextCells(const DrawingList& list, ScrollEffect scrolls);
+
 // Draws the steps in order: lines and boxes through the graphics screen (over `raster`), text
 // into the cells of `text` and their pixels, drawn with the font's glyphs; then puts the cursor
-// where the drawing left it.
+// where the drawing left it. Only the cells that visibleTextCells finds are stamped: the pixels,
+// the cells and the cursor are those of stamping every run.
 void replayDrawing(const DrawingList& list, GraphicsScreen& graphics, Raster& raster, TextScreen& text,
                    const Font8x14& font);
 

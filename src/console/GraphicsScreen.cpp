@@ -222,7 +222,7 @@ std::array<std::optional<GraphicsScreen::PixelSegment>, 4> GraphicsScreen::boxSi
 void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern,
                                  std::uint8_t colour) {
     const std::optional<PixelSegment> segment = clipped(ax, ay, bx, by);
-    if (!segment) return;
+    if (!segment || raster_ == nullptr) return;
 
     // One pixel per step along the longer axis, both ends included.
     const int x0 = segment->x0;
@@ -239,19 +239,44 @@ void GraphicsScreen::drawSegment(double ax, double ay, double bx, double by, std
     const std::ptrdiff_t majorStep = alongX ? stepX : stepY;
     const std::ptrdiff_t minorStep = alongX ? stepY : stepX;
 
-    std::uint8_t* const pixels = raster_.data();
+    std::uint8_t* const pixels = raster_->data();
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y0) * rasterWidth + x0;
     int error = major / 2;
     if (pattern == solidLine && alongX) {
         // The same pixels a row at a time: each run ends with the step at which the error would
-        // fall below 0. A solid pattern stays solid however far it is rotated.
+        // fall below 0, error / minor + 1 pixels on. Every run after the first starts with the
+        // error in major - minor .. major - 1, so it is major / minor pixels long or one more,
+        // found without a division. A solid pattern stays solid however far it is rotated.
+        const int whole = minor == 0 ? 0 : major / minor;
+        int run = minor == 0 ? major + 1 : error / minor + 1;
         for (int left = major + 1; left > 0;) {
-            const int run = minor == 0 ? left : std::min(left, error / minor + 1);
+            run = std::min(run, left);
             std::fill_n(pixels + (stepX > 0 ? at : at - (run - 1)), run, colour);
             left -= run;
             at += run * stepX + minorStep;
             error += major - run * minor;
+            run = error >= whole * minor ? whole + 1 : whole;
         }
+        return;
+    }
+    if (minor == 0) {
+        // Straight along one axis: the pattern's 16 pixels repeat, so the ones it draws are found
+        // once and written 16 pixels at a time.
+        std::array<int, 16> drawn{};
+        int count = 0;
+        for (int i = 0; i < 16; ++i) {
+            if (((pattern >> (15 - i)) & 1u) != 0) drawn[static_cast<std::size_t>(count++)] = i;
+        }
+        const int length = major + 1;
+        int done = 0;
+        for (; done + 16 <= length; done += 16) {
+            for (int k = 0; k < count; ++k)
+                pixels[at + (done + drawn[static_cast<std::size_t>(k)]) * majorStep] = colour;
+        }
+        for (int k = 0; k < count && done + drawn[static_cast<std::size_t>(k)] < length; ++k) {
+            pixels[at + (done + drawn[static_cast<std::size_t>(k)]) * majorStep] = colour;
+        }
+        pattern = std::rotl(pattern, length % 16);
         return;
     }
     std::uint16_t bits = pattern;

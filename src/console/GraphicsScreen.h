@@ -30,7 +30,10 @@ inline constexpr std::uint16_t solidLine = 0xFFFF;
 
 class GraphicsScreen {
 public:
-    explicit GraphicsScreen(Raster& raster) : raster_(raster) {}
+    explicit GraphicsScreen(Raster& raster) : raster_(&raster) {}
+    // A screen that only maps and clips (pixelSegment, boxSides): lines and boxes drawn on it
+    // draw nothing.
+    GraphicsScreen() = default;
 
     // Puts the world window in force; the corners are sorted, y grows upward. The corners must
     // differ in x and in y; a window that does not draws nothing.
@@ -78,7 +81,7 @@ private:
     // Both ends unrounded pixel positions; the pattern state carries over to the next call.
     void drawSegment(double ax, double ay, double bx, double by, std::uint16_t& pattern, std::uint8_t colour);
 
-    Raster& raster_;
+    Raster* raster_ = nullptr;
     bool windowInForce_ = false;
     double xMin_ = 0.0;
     double yMax_ = 0.0;

@@ -1,8 +1,12 @@
 #include "output/SvgWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "console/Cp437.h"
@@ -35,11 +39,72 @@ std::string_view classOf(LineKind kind) {
     return "spur";
 }
 
-void appendCoordinate(std::string& out, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    out += text;
-}
+// The SVG's text as it is written: each piece copied to the end of a buffer that grows when it
+// must, the numbers written in place.
+class SvgText {
+public:
+    explicit SvgText(std::size_t expected) : text_(expected, '\0') {}
+
+    SvgText& operator<<(std::string_view piece) {
+        char* at = room(piece.size());
+        std::memcpy(at, piece.data(), piece.size());
+        used_ += piece.size();
+        return *this;
+    }
+    template <std::size_t N>
+    SvgText& operator<<(const char (&literal)[N]) {
+        char* at = room(N - 1);
+        std::memcpy(at, literal, N - 1);
+        used_ += N - 1;
+        return *this;
+    }
+    SvgText& operator<<(char c) {
+        *room(1) = c;
+        ++used_;
+        return *this;
+    }
+    SvgText& operator<<(long long value) {
+        char* at = room(maxNumber);
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + maxNumber, value).ptr - at);
+        return *this;
+    }
+    SvgText& operator<<(int value) { return *this << static_cast<long long>(value); }
+
+    // As printf's %g writes it (six significant digits). Most coordinates are whole or half
+    // pixels, written as such.
+    void coordinate(double value) {
+        const double twice = value * 2;
+        if (std::fabs(value) < 100000 && twice == std::trunc(twice) && value != 0) {
+            const auto halves = static_cast<long long>(twice);
+            if (halves < 0) *this << '-';
+            *this << (halves < 0 ? -halves : halves) / 2;
+            if (halves % 2 != 0) *this << ".5";
+            return;
+        }
+        char* at = room(maxNumber);
+        used_ +=
+            static_cast<std::size_t>(std::to_chars(at, at + maxNumber, value, std::chars_format::general, 6).ptr - at);
+    }
+
+    std::string finish() {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    static constexpr std::size_t maxNumber = 32;  // the longest number to_chars writes here
+
+    // Where `bytes` more go, the buffer grown first when they do not fit.
+    char* room(std::size_t bytes) {
+        if (text_.size() - used_ < bytes) [[unlikely]]
+            grow(bytes);
+        return text_.data() + used_;
+    }
+    [[gnu::noinline]] void grow(std::size_t bytes) { text_.resize(std::max(2 * text_.size(), used_ + bytes)); }
+
+    std::string text_;
+    std::size_t used_ = 0;
+};
 
 // The line between two pixels as a stroke that covers them: from the outer edge of the first
 // pixel to the outer edge of the last, half a pixel step beyond each centre.
@@ -85,151 +150,183 @@ std::vector<int> dashRuns(std::uint16_t pattern) {
 }
 
 // The dash pattern scaled from pixels along the longer axis to lengths along the stroke.
-void appendDashes(std::string& out, std::uint16_t pattern, const Stroke& stroke) {
+void appendDashes(SvgText& out, std::uint16_t pattern, const Stroke& stroke) {
     if (pattern == solidLine) return;
     const double perPixel = std::hypot(stroke.x2 - stroke.x1, stroke.y2 - stroke.y1) / stroke.pixels;
-    out += " stroke-dasharray=\"";
+    out << " stroke-dasharray=\"";
     const std::vector<int> runs = dashRuns(pattern);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (i > 0) out += ' ';
-        appendCoordinate(out, runs[i] * perPixel);
+        if (i > 0) out << ' ';
+        out.coordinate(runs[i] * perPixel);
     }
-    out += '"';
+    out << '"';
 }
 
-void appendStroke(std::string& out, const Stroke& s) {
-    out += " x1=\"";
-    appendCoordinate(out, s.x1);
-    out += "\" y1=\"";
-    appendCoordinate(out, s.y1);
-    out += "\" x2=\"";
-    appendCoordinate(out, s.x2);
-    out += "\" y2=\"";
-    appendCoordinate(out, s.y2);
-    out += '"';
+void appendStroke(SvgText& out, const Stroke& s) {
+    out << " x1=\"";
+    out.coordinate(s.x1);
+    out << "\" y1=\"";
+    out.coordinate(s.y1);
+    out << "\" x2=\"";
+    out.coordinate(s.x2);
+    out << "\" y2=\"";
+    out.coordinate(s.y2);
+    out << '"';
 }
 
 // A spur line's grey by its level: the strongest brightest, white at 0 dBc and above, each 10 dB
 // below a twentieth darker, down to 55% at -90 dBc and below, still above the grid's grey.
-std::string levelGrey(float level) {
+void appendLevelGrey(SvgText& out, float level) {
     const double brightness = 1 - 0.45 * std::clamp(-static_cast<double>(level) / 90, 0.0, 1.0);
-    const int grey = static_cast<int>(std::lround(255 * brightness));
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", grey, grey, grey);
-    return text;
+    const auto grey = static_cast<unsigned>(std::lround(255 * brightness));
+    constexpr std::string_view digits = "0123456789abcdef";
+    out << '#';
+    for (int i = 0; i < 3; ++i) out << digits[grey >> 4] << digits[grey & 15];
 }
 
-// The code page 437 bytes as UTF-8, XML-escaped.
-void appendEscaped(std::string& out, std::string_view codes) {
-    for (const char code : codes) {
-        const char32_t glyph = cp437ToUnicode(static_cast<unsigned char>(code));
-        switch (glyph) {
-        case U'&': out += "&amp;"; break;
-        case U'<': out += "&lt;"; break;
-        case U'>': out += "&gt;"; break;
-        case U'"': out += "&quot;"; break;
-        case U'\'': out += "&apos;"; break;
-        default: appendUtf8(out, glyph);
+// Each code page 437 byte as UTF-8, XML-escaped.
+const std::array<std::string, 256>& escapedCodes() {
+    static const std::array<std::string, 256> codes = [] {
+        std::array<std::string, 256> escaped;
+        for (unsigned code = 0; code < 256; ++code) {
+            const char32_t glyph = cp437ToUnicode(static_cast<unsigned char>(code));
+            switch (glyph) {
+            case U'&': escaped[code] = "&amp;"; break;
+            case U'<': escaped[code] = "&lt;"; break;
+            case U'>': escaped[code] = "&gt;"; break;
+            case U'"': escaped[code] = "&quot;"; break;
+            case U'\'': escaped[code] = "&apos;"; break;
+            default: appendUtf8(escaped[code], glyph);
+            }
         }
-    }
+        return escaped;
+    }();
+    return codes;
+}
+
+void appendEscaped(SvgText& out, std::string_view codes) {
+    const std::array<std::string, 256>& escaped = escapedCodes();
+    for (const char code : codes) out << std::string_view(escaped[static_cast<unsigned char>(code)]);
 }
 
 // What a browser shows over a spur line: its letter, N and M, its kind and its level,
 // "A  N= -3 M= 4  image  -45 dBc".
-void appendSpurTitle(std::string& out, const LineStep& line) {
-    out += "<title>";
+void appendSpurTitle(SvgText& out, const LineStep& line) {
+    out << "<title>";
     if (line.label != 0) {
         appendEscaped(out, std::string_view(reinterpret_cast<const char*>(&line.label), 1));
-        out += "  ";
+        out << "  ";
     }
-    out += "N= " + bareNumber(line.n) + " M= " + bareNumber(line.m) + "  ";
-    out += line.productKind;
-    if (line.level) out += "  " + bareNumber(*line.level) + " dBc";
-    out += "</title>";
+    out << "N= " << std::string_view(bareNumber(line.n)) << " M= " << std::string_view(bareNumber(line.m)) << "  "
+        << line.productKind;
+    if (line.level) out << "  " << std::string_view(bareNumber(*line.level)) << " dBc";
+    out << "</title>";
 }
 
-void appendLine(std::string& out, const LineStep& line, const GraphicsScreen& graphics) {
+void appendLine(SvgText& out, const LineStep& line, const GraphicsScreen& graphics) {
     const std::optional<GraphicsScreen::PixelSegment> segment =
         graphics.pixelSegment(line.ax, line.ay, line.bx, line.by);
     if (!segment) return;
     const Stroke stroke = strokeOf(*segment);
-    out += "<line class=\"";
-    out += classOf(line.kind);
-    out += '"';
+    out << "<line class=\"" << classOf(line.kind) << '"';
     const bool product = line.kind == LineKind::spurLine && !line.productKind.empty();
     if (product) {
-        out += " data-n=\"" + std::to_string(line.n) + "\" data-m=\"" + std::to_string(line.m) + "\" data-kind=\"";
-        out += line.productKind;
-        out += '"';
+        out << " data-n=\"" << int{line.n} << "\" data-m=\"" << int{line.m} << "\" data-kind=\"" << line.productKind
+            << '"';
         if (line.level) {
-            out += " data-level=\"";
-            appendNumber(out, *line.level);
-            out += "\" stroke=\"" + levelGrey(*line.level) + '"';
+            std::string level;
+            appendNumber(level, *line.level);
+            out << " data-level=\"" << std::string_view(level) << "\" stroke=\"";
+            appendLevelGrey(out, *line.level);
+            out << '"';
         }
     }
     appendStroke(out, stroke);
     appendDashes(out, line.pattern, stroke);
     if (!product) {
-        out += "/>\n";
+        out << "/>\n";
         return;
     }
-    out += '>';
+    out << '>';
     appendSpurTitle(out, line);
-    out += "</line>\n";
+    out << "</line>\n";
 }
 
 // A box as one path of its four sides (the chart's frame is solid).
-void appendBox(std::string& out, const BoxStep& box, const GraphicsScreen& graphics) {
-    std::string d;
-    for (const auto& side : graphics.boxSides(box.ax, box.ay, box.bx, box.by)) {
+void appendBox(SvgText& out, const BoxStep& box, const GraphicsScreen& graphics) {
+    const auto sides = graphics.boxSides(box.ax, box.ay, box.bx, box.by);
+    if (std::none_of(sides.begin(), sides.end(), [](const auto& side) { return side.has_value(); })) return;
+    out << "<path class=\"" << classOf(box.kind) << "\" d=\"";
+    bool first = true;
+    for (const auto& side : sides) {
         if (!side) continue;
         const Stroke s = strokeOf(*side);
-        d += d.empty() ? "M" : " M";
-        appendCoordinate(d, s.x1);
-        d += ' ';
-        appendCoordinate(d, s.y1);
-        d += 'L';
-        appendCoordinate(d, s.x2);
-        d += ' ';
-        appendCoordinate(d, s.y2);
+        out << std::string_view(first ? "M" : " M");
+        first = false;
+        out.coordinate(s.x1);
+        out << ' ';
+        out.coordinate(s.y1);
+        out << 'L';
+        out.coordinate(s.x2);
+        out << ' ';
+        out.coordinate(s.y2);
     }
-    if (d.empty()) return;
-    out += "<path class=\"";
-    out += classOf(box.kind);
-    out += "\" d=\"" + d + "\"/>\n";
+    out << "\"/>\n";
 }
 
 // The cells of a run cleared, and its characters over them, 8 pixels apart.
-void appendText(std::string& out, const TextStep& text) {
+void appendText(SvgText& out, const TextStep& text) {
     const int x = (text.column - 1) * cellWidth;
     const int y = (text.row - 1) * cellHeight;
-    const std::string width = std::to_string(static_cast<int>(text.bytes.size()) * cellWidth);
-    out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + width +
-           "\" height=\"14\"/><text xml:space=\"preserve\" x=\"" + std::to_string(x) + "\" y=\"" +
-           std::to_string(y + 11) + "\" textLength=\"" + width + "\">";
+    const int width = static_cast<int>(text.bytes.size()) * cellWidth;
+    out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << width
+        << "\" height=\"14\"/><text xml:space=\"preserve\" x=\"" << x << "\" y=\"" << y + 11 << "\" textLength=\""
+        << width << '"' << '>';
     appendEscaped(out, text.bytes);
-    out += "</text>\n";
+    out << "</text>\n";
+}
+
+// The SVG's length as it usually comes out, so that its buffer is seldom grown: a line's element
+// with its title within 200 bytes and its kind twice, a text's within 110 and its characters as
+// UTF-8.
+std::size_t sizeEstimate(const DrawingList& drawing, const std::vector<RowCells>& visible) {
+    std::size_t size = header.size() + 16;
+    std::size_t nextRun = 0;
+    for (const DrawingStep& step : drawing.steps) {
+        if (const auto* text = std::get_if<TextStep>(&step)) {
+            if (!visible[nextRun++].none()) size += 110 + 3 * text->bytes.size();
+        } else if (const auto* line = std::get_if<LineStep>(&step)) {
+            size += 200 + 2 * line->productKind.size();
+        } else if (std::holds_alternative<BoxStep>(step)) {
+            size += 160;
+        }
+    }
+    return size;
 }
 
 }  // namespace
 
 std::string chartSvg(const DrawingList& drawing) {
-    std::string out(header);
-    out.reserve(160 * 1024);
-    Raster unused;  // the graphics screen maps and clips; nothing is drawn on it
-    GraphicsScreen graphics(unused);
+    // A run whose every cell a later run's box covers leaves nothing to see; it is left out.
+    const std::vector<RowCells> visible = visibleTextCells(drawing, ScrollEffect::none);
+    SvgText out(sizeEstimate(drawing, visible));
+    out << header;
+    GraphicsScreen graphics;  // maps and clips only
+    std::size_t nextRun = 0;
     for (const DrawingStep& step : drawing.steps) {
         std::visit(Overloaded{
                        [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
                        [&](const LineStep& line) { appendLine(out, line, graphics); },
                        [&](const BoxStep& box) { appendBox(out, box, graphics); },
-                       [&](const TextStep& text) { appendText(out, text); },
+                       [&](const TextStep& text) {
+                           if (!visible[nextRun++].none()) appendText(out, text);
+                       },
                        [&](const ScrollStep&) {},  // a chart never scrolls its text
                    },
                    step);
     }
-    out += "</svg>\n";
-    return out;
+    out << "</svg>\n";
+    return out.finish();
 }
 
 }  // namespace mixchart

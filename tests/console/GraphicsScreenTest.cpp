@@ -354,5 +354,62 @@ TEST_F(GraphicsScreenTest, TextOverALineErasesItInTheCellOnly) {
     EXPECT_EQ(raster.pixel(171, 181), 15);
 }
 
+// A line stepped one pixel at a time along its longer axis between the ends that pixelSegment
+// gives, the minor coordinate stepping when the error (half the longer extent at first, less the
+// shorter extent each step) falls below 0; the pattern rotated before each pixel, carried on.
+void steppedLine(Raster& raster, const GraphicsScreen::PixelSegment& s, std::uint16_t& pattern) {
+    const int dx = std::abs(s.x1 - s.x0), dy = std::abs(s.y1 - s.y0);
+    const int sx = s.x1 < s.x0 ? -1 : 1, sy = s.y1 < s.y0 ? -1 : 1;
+    const int major = std::max(dx, dy), minor = std::min(dx, dy);
+    int x = s.x0, y = s.y0, error = major / 2;
+    for (int step = 0; step <= major; ++step) {
+        pattern = static_cast<std::uint16_t>((pattern << 1) | (pattern >> 15));
+        if ((pattern & 1u) != 0) raster.setPixel(x, y, foregroundColour);
+        (dx >= dy ? x : y) += dx >= dy ? sx : sy;
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            (dx >= dy ? y : x) += dx >= dy ? sy : sx;
+        }
+    }
+}
+
+TEST_F(GraphicsScreenTest, LinesAndBoxesAreThePixelByPixelSteps) {
+    // Shallow, steep, level, upright and single-pixel lines, inside the raster and past its edges,
+    // with patterns solid, dashed, dotted and irregular.
+    std::uint32_t seed = 12345;
+    const auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    const std::uint16_t patterns[] = {0xFFFF, 0xF0F0, 0xFF00, 0xAAAA, 0xA001, 0x8000, 0x7FFF, 0x1234};
+    for (int i = 0; i < 600; ++i) {
+        const std::uint16_t pattern = patterns[i % 8];
+        const float ax = static_cast<float>(next(800) - 80), ay = static_cast<float>(next(500) - 75);
+        float bx = static_cast<float>(next(800) - 80), by = static_cast<float>(next(500) - 75);
+        if (i % 5 == 1) by = ay;                                    // level
+        if (i % 5 == 2) bx = ax;                                    // upright
+        if (i % 5 == 3) by = ay + static_cast<float>(next(9) - 4);  // long runs of one row
+        if (i % 50 == 4) bx = ax, by = ay;
+        SCOPED_TRACE(std::to_string(ax) + "," + std::to_string(ay) + " to " + std::to_string(bx) + "," +
+                     std::to_string(by) + " pattern " + std::to_string(pattern));
+        Raster drawn, stepped;
+        GraphicsScreen(drawn).drawLine(ax, ay, bx, by, pattern);
+        std::uint16_t bits = pattern;
+        if (const auto segment = GraphicsScreen(stepped).pixelSegment(ax, ay, bx, by))
+            steppedLine(stepped, *segment, bits);
+        ASSERT_TRUE(drawn == stepped);
+
+        // A box's sides one after the other, the pattern running on.
+        Raster box, sides;
+        GraphicsScreen(box).drawBox(ax, ay, bx, by, pattern);
+        bits = pattern;
+        for (const auto& side : GraphicsScreen(sides).boxSides(ax, ay, bx, by)) {
+            if (side) steppedLine(sides, *side, bits);
+        }
+        ASSERT_TRUE(box == sides);
+    }
+}
+
 }  // namespace
 }  // namespace mixchart

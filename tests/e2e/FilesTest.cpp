@@ -159,15 +159,23 @@ TEST_F(FilesTest, AFifoWithoutAReaderIsStatus4AtOnce) {
 }
 
 TEST_F(FilesTest, AFifoWhoseReaderGoesIsStatus4NotDeathBySignal) {
-    // Orders 2 to 20: an SVG of about 100 kB, more than the pipe holds.
+    // Every product of orders 1 to 20 over 0 to 1000 within 5000: an SVG of about 90 kB, more
+    // than the pipe holds.
     std::vector<std::string> heavy = chartCommand;
-    heavy[6] = "2:20";
+    heavy[6] = "1:20";
+    heavy[8] = "all";
+    heavy[10] = "0:1000";
+    heavy[12] = "5000";
     const Writer writer{"chart --output", heavy, "", "--output", ".svg", "<svg"};
+    ASSERT_EQ(run(writer, (dir / "whole.svg").string()).status, 0);
+    const std::uintmax_t size = fs::file_size(dir / "whole.svg");
+    fs::remove(dir / "whole.svg");
     const std::string fifo = (dir / "fifo.svg").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Close-on-exec: the program must not hold a reader of its own.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
+    ASSERT_GT(size, static_cast<std::uintmax_t>(fcntl(reader, F_GETPIPE_SZ)) + 16);
     std::string received;
     std::thread reading([&] {
         // The first bytes, then the reader goes.

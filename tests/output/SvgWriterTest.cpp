@@ -7,10 +7,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "../model/MixerAnswers.h"
@@ -206,6 +210,42 @@ TEST(SvgWriter, SpurLinesCarryTheirLevels) {
     EXPECT_EQ(svg.find("opacity"), std::string::npos);
 }
 
+TEST(SvgWriter, NumbersAreWrittenAsPrintfsG) {
+    // Lines of many slopes, dashed and solid, some past the raster's edges, and a box: the pixel
+    // ends and the dash lengths along the strokes come out with six significant digits.
+    DrawingBuilder builder;
+    builder.setWindow(windowLeft, windowBottom, windowRight, windowTop);
+    for (int k = 0; k < 60; ++k) {
+        const float y = 3.7f * static_cast<float>(k) - 40;
+        builder.drawLine({.ax = -20 + static_cast<float>(k),
+                          .ay = y,
+                          .bx = 130 - 1.3f * static_cast<float>(k),
+                          .by = 100 - 0.9f * y,
+                          .pattern = static_cast<std::uint16_t>(k % 2 == 0 ? 0xF0F0 : 0xE4C1),
+                          .kind = LineKind::grid});
+    }
+    builder.drawBox({.ax = -10, .ay = -5, .bx = 50, .by = 200});
+    const std::string svg = chartSvg(builder.finish());
+    // Each number in an attribute's value (values are split at spaces and a path's M and L).
+    int numbers = 0;
+    const std::regex value("=\"([^\"]*)\"");
+    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), value); match != std::sregex_iterator(); ++match) {
+        std::string text = (*match)[1];
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == 'M' || c == 'L'; }, ' ');
+        std::istringstream tokens(text);
+        for (std::string token; tokens >> token;) {
+            if (token[0] != '-' && (token[0] < '0' || token[0] > '9')) continue;
+            char printed[32];
+            std::snprintf(printed, sizeof printed, "%g", std::strtod(token.c_str(), nullptr));
+            EXPECT_EQ(token, printed);
+            ++numbers;
+        }
+    }
+    EXPECT_GT(numbers, 60 * 6);
+    EXPECT_NE(svg.find('.'), std::string::npos);
+}
+
 struct Rgb {
     std::vector<unsigned char> pixels;
     int width = 0, height = 0;
@@ -359,6 +399,132 @@ TEST(SvgWriter, EveryLineOfAKindIsOneThicknessAtAnySize) {
             if (p[0] > 150 && p[1] > 150 && p[2] < 60) filter = p;
         }
         ASSERT_NE(filter, nullptr) << "no filter-coloured pixel on the middle row";
+    }
+}
+
+// The heaviest chart: orders 2 to 20 over 50 to 150 within 2000 (all 380 lines cross the frame),
+// two filters.
+DrawingList heaviestChart() {
+    ProgramState state = testing::mixerState(1, testing::FixedPort::lo, 100, 2, 20);
+    state.plotMinFreq = 50;
+    state.plotMaxFreq = 150;
+    state.plotCenterFreq = 100;
+    state.deltaLimit = 2000;
+    computeOtherPortFrequencies(state);
+    state.filterCount = 2;
+    state.filterCenter = 100;
+    state.filterBw1 = 20;
+    state.filterBw2 = 60;
+    state.filterOutline1 = filterOutlineOf(state, 20);
+    state.filterOutline2 = filterOutlineOf(state, 60);
+    return drawChart(state);
+}
+
+// Each step's element as chartSvg writes it for the step alone under the window in force, where no
+// later text can cover it; the header and the end around them.
+struct SvgElements {
+    std::string header, end = "</svg>\n";
+    std::vector<std::string> steps;
+};
+
+SvgElements elementsOf(const DrawingList& drawing) {
+    SvgElements elements;
+    const std::string empty = chartSvg(DrawingList{});
+    elements.header = empty.substr(0, empty.size() - elements.end.size());
+    std::optional<WindowStep> window;
+    for (const DrawingStep& step : drawing.steps) {
+        DrawingList alone;
+        if (window) alone.steps.push_back(*window);
+        alone.steps.push_back(step);
+        if (const auto* w = std::get_if<WindowStep>(&step)) window = *w;
+        const std::string svg = chartSvg(alone);
+        elements.steps.push_back(
+            svg.substr(elements.header.size(), svg.size() - elements.header.size() - elements.end.size()));
+    }
+    return elements;
+}
+
+// The text runs whose every cell a later run covers.
+std::vector<bool> coveredRuns(const DrawingList& drawing) {
+    std::vector<bool> covered(drawing.steps.size(), false);
+    for (std::size_t i = 0; i < drawing.steps.size(); ++i) {
+        const auto* run = std::get_if<TextStep>(&drawing.steps[i]);
+        if (run == nullptr) continue;
+        bool all = true;
+        for (int column = run->column; column < run->column + static_cast<int>(run->bytes.size()); ++column) {
+            bool later = false;
+            for (std::size_t j = i + 1; j < drawing.steps.size() && !later; ++j) {
+                const auto* over = std::get_if<TextStep>(&drawing.steps[j]);
+                later = over != nullptr && over->row == run->row && over->column <= column &&
+                        column < over->column + static_cast<int>(over->bytes.size());
+            }
+            all = all && later;
+        }
+        covered[i] = all;
+    }
+    return covered;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(SvgWriter, TextCoveredLaterIsLeftOutAndNothingElse) {
+    const DrawingList chart = heaviestChart();
+    ASSERT_TRUE(std::none_of(chart.steps.begin(), chart.steps.end(),
+                             [](const DrawingStep& step) { return std::holds_alternative<ScrollStep>(step); }));
+    const SvgElements elements = elementsOf(chart);
+    const std::vector<bool> covered = coveredRuns(chart);
+    std::string everyRun = elements.header, uncovered = elements.header;
+    for (std::size_t i = 0; i < chart.steps.size(); ++i) {
+        everyRun += elements.steps[i];
+        if (!covered[i]) uncovered += elements.steps[i];
+    }
+    everyRun += elements.end;
+    uncovered += elements.end;
+    const std::string svg = chartSvg(chart);
+    EXPECT_EQ(svg, uncovered);
+    EXPECT_GT(std::count(covered.begin(), covered.end(), true), 600);
+    // Every spur line with its kind and title.
+    EXPECT_EQ(occurrences(svg, "<line class=\"spur\" data-n=\""), 380U);
+    EXPECT_EQ(occurrences(svg, "data-kind=\""), 380U);
+    EXPECT_EQ(occurrences(svg, "<title>"), 380U);
+
+    // The picture is the one with every run, but for the antialiased rim of the cells left out:
+    // glyphs that reach a little past their cells, and box edges between device pixels.
+    if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::optional<Rgb> before = renderedAt(everyRun, width, height);
+        const std::optional<Rgb> after = renderedAt(svg, width, height);
+        ASSERT_TRUE(before && after);
+        const double sx = width / 640.0, sy = height / 350.0;
+        // How far a device pixel's centre lies from the edge of the nearest run left out.
+        const auto fromLeftOut = [&](int x, int y) {
+            const double px = x + 0.5, py = y + 0.5;
+            double nearest = 1e9;
+            for (std::size_t i = 0; i < chart.steps.size(); ++i) {
+                if (!covered[i]) continue;
+                const auto& run = std::get<TextStep>(chart.steps[i]);
+                const double x0 = (run.column - 1) * cellWidth * sx;
+                const double x1 = x0 + static_cast<double>(run.bytes.size()) * cellWidth * sx;
+                const double y0 = (run.row - 1) * cellHeight * sy, y1 = y0 + cellHeight * sy;
+                const double outside = std::max({x0 - px, px - x1, y0 - py, py - y1});
+                nearest = std::min(nearest, std::fabs(outside));
+            }
+            return nearest;
+        };
+        int lit = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                lit += before->at(x, y)[0] > 127;
+                if (std::equal(before->at(x, y), before->at(x, y) + 3, after->at(x, y))) continue;
+                ASSERT_LE(fromLeftOut(x, y), 1.0) << "pixel " << x << "," << y;
+            }
+        }
+        EXPECT_GT(lit, 10000);
     }
 }
 

@@ -2,12 +2,12 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,12 +22,13 @@ namespace {
 struct ProcessRun {
     bool succeeded = false;  // ended with status 0
     double seconds = 0;
-    long peakKib = 0;  // the largest resident set the process had
 };
 
 // Starts a program with the arguments, its standard streams on /dev/null (standard output on a
-// pipe that is read to its end, if asked), and waits for it.
-ProcessRun runProcess(std::string program, const std::vector<std::string>& arguments, bool outputToPipe) {
+// pipe that is read to its end, if asked; `report`, if given, as its descriptor 3), and waits
+// for it.
+ProcessRun runProcess(std::string program, const std::vector<std::string>& arguments, bool outputToPipe,
+                      int report = -1) {
     std::vector<char*> argv;
     argv.push_back(program.data());
     std::vector<std::string> args = arguments;
@@ -44,6 +45,7 @@ ProcessRun runProcess(std::string program, const std::vector<std::string>& argum
         posix_spawn_file_actions_addopen(&streams, 1, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addopen(&streams, 2, "/dev/null", O_WRONLY, 0);
+    if (report >= 0) posix_spawn_file_actions_adddup2(&streams, report, 3);
 
     ProcessRun run;
     const auto start = std::chrono::steady_clock::now();
@@ -58,16 +60,29 @@ ProcessRun runProcess(std::string program, const std::vector<std::string>& argum
     }
     if (spawned != 0) return run;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    if (waitpid(pid, &status, 0) != pid) return run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakKib = usage.ru_maxrss;  // kilobytes on Linux
     return run;
 }
 
 ProcessRun runProgram(const std::vector<std::string>& arguments, bool outputToPipe = false) {
     return runProcess(MIXCHART_PROGRAM, arguments, outputToPipe);
+}
+
+// The program's peak memory in KiB, from one more run through the launcher (see
+// PeakLauncher.cpp); 0 when that run did not end with status 0.
+long peakKibOf(const std::vector<std::string>& arguments, bool outputToPipe) {
+    std::vector<std::string> launched{MIXCHART_PROGRAM};
+    launched.insert(launched.end(), arguments.begin(), arguments.end());
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0) return 0;
+    const ProcessRun run = runProcess(MIXCHART_PEAK_LAUNCHER, launched, outputToPipe, report[1]);
+    close(report[1]);
+    char text[32] = {};
+    const ssize_t length = read(report[0], text, sizeof text - 1);
+    close(report[0]);
+    return run.succeeded && length > 0 ? std::atol(text) : 0;
 }
 
 // The floor of any command: a process that does nothing, started as the program is.
@@ -80,7 +95,6 @@ double median(std::vector<double> values) {
 }
 
 void timeSessions(benchmark::State& bench, const std::vector<std::string>& arguments, bool outputToPipe = false) {
-    long peakKib = 0;
     for (auto _ : bench) {
         const ProcessRun run = runProgram(arguments, outputToPipe);
         if (!run.succeeded) {
@@ -88,8 +102,9 @@ void timeSessions(benchmark::State& bench, const std::vector<std::string>& argum
             return;
         }
         bench.SetIterationTime(run.seconds);
-        peakKib = std::max(peakKib, run.peakKib);
     }
+    const long peakKib = peakKibOf(arguments, outputToPipe);
+    if (peakKib == 0) bench.SkipWithError("the program's peak memory could not be measured");
     bench.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
 }
 
@@ -128,7 +143,6 @@ void CommandHeaviestTableCsv(benchmark::State& bench) {
                                          "--at",  "150",    "--delta", "1000000", "--format", "csv"};
     std::vector<double> tableSeconds;
     std::vector<double> trueSeconds;
-    long peakKib = 0;
     for (auto _ : bench) {
         const ProcessRun run = runProgram(table, true);
         const ProcessRun floor = runTrue(true);
@@ -140,10 +154,9 @@ void CommandHeaviestTableCsv(benchmark::State& bench) {
         bench.SetIterationTime(run.seconds);
         tableSeconds.push_back(run.seconds);
         trueSeconds.push_back(floor.seconds);
-        peakKib = std::max(peakKib, run.peakKib);
     }
     bench.counters["true_ratio"] = median(tableSeconds) / median(trueSeconds);
-    bench.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
+    bench.counters["peak_rss_KiB"] = static_cast<double>(peakKibOf(table, true));
 }
 BENCHMARK(CommandHeaviestTableCsv)
     ->Unit(benchmark::kMillisecond)

@@ -86,6 +86,15 @@ int columnAfter(int column, int length) {
 // The statement's items are gathered and written in one piece; where the fit rule breaks the
 // line, what came before is written first.
 void TextLayout::print(const PrintStatement& statement) {
+    // A lone text, as most statements are, is written as it is.
+    if (statement.items.size() == 1) {
+        if (const auto* text = std::get_if<std::string_view>(statement.items.begin())) {
+            if (startsNewLine({*text, false}, screen_.column() - 1, screenColumns)) lineBreak();
+            write(*text);
+            if (statement.ending == Ending::lineBreak) lineBreak();
+            return;
+        }
+    }
     text_.clear();
     int column = screen_.column();
     for (const PrintItem& item : statement.items) {

@@ -2,12 +2,7 @@
 // (--at @FILE, its CSV read from a pipe), the same frequencies as separate runs, and the floor of
 // the batch: the same tables' rows computed and written as CSV in this process.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -17,8 +12,6 @@
 #include "BenchSupport.h"
 #include "model/SpurTable.h"
 #include "output/Exports.h"
-
-extern char** environ;
 
 namespace mixchart::bench {
 namespace {
@@ -83,46 +76,9 @@ const std::string& frequencyFile() {
     return file.path();
 }
 
-struct ProcessRun {
-    bool succeeded = false;  // ended with status 0
-    double seconds = 0;
-    std::size_t outputBytes = 0;
-};
-
-// Starts the program with the arguments, standard input and error on /dev/null and standard
-// output on a pipe that is read to its end, and waits for it.
+// The program with the arguments, its standard output read from a pipe.
 ProcessRun runCommand(const std::vector<std::string>& arguments) {
-    std::string program = MIXCHART_PROGRAM;
-    std::vector<std::string> args = arguments;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    ProcessRun run;
-    int output[2] = {-1, -1};
-    if (pipe2(output, O_CLOEXEC) != 0) return run;
-    posix_spawn_file_actions_t streams;
-    posix_spawn_file_actions_init(&streams);
-    posix_spawn_file_actions_addopen(&streams, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&streams, output[1], 1);
-    posix_spawn_file_actions_addopen(&streams, 2, "/dev/null", O_WRONLY, 0);
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &streams, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&streams);
-    close(output[1]);
-    static char buffer[65536];
-    for (ssize_t got; spawned == 0 && (got = read(output[0], buffer, sizeof buffer)) > 0;) {
-        run.outputBytes += static_cast<std::size_t>(got);
-    }
-    close(output[0]);
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    return runProcess(MIXCHART_PROGRAM, arguments, true);
 }
 
 std::vector<std::string> withAt(const std::string& at) {

@@ -1,7 +1,11 @@
 #include "BenchSupport.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,8 @@
 #include "platform/HeadlessDevice.h"
 #include "platform/PrinterDevice.h"
 #include "platform/PsfFont.h"
+
+extern char** environ;
 
 namespace mixchart::bench {
 
@@ -68,6 +74,46 @@ TempFile::~TempFile() {
 void setupFailed(const std::string& message) {
     std::fprintf(stderr, "mixchart_bench: %s\n", message.c_str());
     std::exit(2);
+}
+
+ProcessRun runProcess(std::string program, const std::vector<std::string>& arguments, bool outputToPipe, int report) {
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    std::vector<std::string> args = arguments;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t streams;
+    posix_spawn_file_actions_init(&streams);
+    posix_spawn_file_actions_addopen(&streams, 0, "/dev/null", O_RDONLY, 0);
+    int output[2] = {-1, -1};
+    if (outputToPipe && pipe2(output, O_CLOEXEC) == 0) {
+        posix_spawn_file_actions_adddup2(&streams, output[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&streams, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&streams, 2, "/dev/null", O_WRONLY, 0);
+    if (report >= 0) posix_spawn_file_actions_adddup2(&streams, report, 3);
+
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &streams, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&streams);
+    if (output[1] >= 0) {
+        close(output[1]);
+        static char buffer[65536];
+        for (ssize_t got; spawned == 0 && (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+            run.outputBytes += static_cast<std::size_t>(got);
+        }
+        close(output[0]);
+    }
+    if (spawned != 0) return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
 }  // namespace mixchart::bench

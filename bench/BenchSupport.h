@@ -1,9 +1,12 @@
 // What the benchmarks share: a back end that shows nothing, the key scripts of the heaviest chart
-// and table, the program state the dialogs leave for them, the chart font and temporary files.
+// and table, the program state the dialogs leave for them, the chart font, temporary files and
+// programs run as processes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Device.h"
 #include "console/Raster.h"
@@ -52,6 +55,18 @@ public:
 private:
     std::string path_;
 };
+
+struct ProcessRun {
+    bool succeeded = false;  // ended with status 0
+    double seconds = 0;
+    std::size_t outputBytes = 0;  // what it wrote to standard output, when that was a pipe
+};
+
+// Starts a program with the arguments, its standard streams on /dev/null (standard output on a
+// pipe that is read to its end, if asked; `report`, if given, as its descriptor 3), and waits
+// for it.
+ProcessRun runProcess(std::string program, const std::vector<std::string>& arguments, bool outputToPipe,
+                      int report = -1);
 
 // Ends the benchmarks with a message on standard error: a set-up that does not give the
 // workload it claims measures nothing.

@@ -1,12 +1,9 @@
 // Whole headless sessions of the built program, as processes: wall time and peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,57 +11,8 @@
 
 #include "BenchSupport.h"
 
-extern char** environ;
-
 namespace mixchart::bench {
 namespace {
-
-struct ProcessRun {
-    bool succeeded = false;  // ended with status 0
-    double seconds = 0;
-};
-
-// Starts a program with the arguments, its standard streams on /dev/null (standard output on a
-// pipe that is read to its end, if asked; `report`, if given, as its descriptor 3), and waits
-// for it.
-ProcessRun runProcess(std::string program, const std::vector<std::string>& arguments, bool outputToPipe,
-                      int report = -1) {
-    std::vector<char*> argv;
-    argv.push_back(program.data());
-    std::vector<std::string> args = arguments;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t streams;
-    posix_spawn_file_actions_init(&streams);
-    posix_spawn_file_actions_addopen(&streams, 0, "/dev/null", O_RDONLY, 0);
-    int output[2] = {-1, -1};
-    if (outputToPipe && pipe2(output, O_CLOEXEC) == 0) {
-        posix_spawn_file_actions_adddup2(&streams, output[1], 1);
-    } else {
-        posix_spawn_file_actions_addopen(&streams, 1, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&streams, 2, "/dev/null", O_WRONLY, 0);
-    if (report >= 0) posix_spawn_file_actions_adddup2(&streams, report, 3);
-
-    ProcessRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &streams, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&streams);
-    if (output[1] >= 0) {
-        close(output[1]);
-        char buffer[65536];
-        while (spawned == 0 && read(output[0], buffer, sizeof buffer) > 0) {}
-        close(output[0]);
-    }
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
 
 ProcessRun runProgram(const std::vector<std::string>& arguments, bool outputToPipe = false) {
     return runProcess(MIXCHART_PROGRAM, arguments, outputToPipe);

@@ -9,10 +9,12 @@
 #include "../console/EveryStepReplay.h"
 #include "../console/ScriptedDevice.h"
 #include "../model/MixerAnswers.h"
+#include "ChartAnswers.h"
 
 namespace mixchart {
 namespace {
 
+using testing::filteredChartState;
 using testing::FixedPort;
 using testing::mixerState;
 
@@ -417,42 +419,18 @@ TEST_F(ChartTest, NoFixedCaseDrawsNoLines) {
     EXPECT_TRUE(chartLines(describeMixer(state), chartAxesOf(state)).empty());
 }
 
-// The heaviest charts: orders 2 to 20 over 50 to 150 within 2000, so that every line crosses the
-// frame, and two filters of centre 100, bandwidths 20 and 60.
-ProgramState heaviestChartState(ProductSet products) {
-    ProgramState state = mixerState(1, FixedPort::lo, 100, 2, 20, products);
-    state.plotMinFreq = 50;
-    state.plotMaxFreq = 150;
-    state.plotCenterFreq = 100;
-    state.deltaLimit = 2000;
-    computeOtherPortFrequencies(state);
-    state.filterCount = 2;
-    state.filterCenter = 100;
-    state.filterBw1 = 20;
-    state.filterBw2 = 60;
-    state.filterOutline1 = filterOutlineOf(state, 20);
-    state.filterOutline2 = filterOutlineOf(state, 60);
-    return state;
-}
-
 TEST(ChartReplay, HeaviestChartsDrawAsEveryStepDoes) {
     const Font8x14 font = testing::distinctFont();
     for (const ProductSet products : {ProductSet::difference, ProductSet::all}) {
         SCOPED_TRACE(products == ProductSet::all ? "all products" : "designed products");
-        const DrawingList chart = drawChart(heaviestChartState(products));
+        const DrawingList chart = drawChart(filteredChartState(20, 2000, products));
         const std::vector<RowCells> visible = visibleTextCells(chart, ScrollEffect::movesText);
         // Most of the runs are stamped again: "OUT OF SPACE!" for every line past the legend's
         // slots, and the end labels at the frame's sides.
         EXPECT_GT(std::count_if(visible.begin(), visible.end(), [](const RowCells& cells) { return cells.none(); }),
                   600);
 
-        testing::Screens everyStep = testing::usedScreens();
-        testing::replayEveryStep(chart, everyStep, font);
-        testing::Screens replayed = testing::usedScreens();
-        GraphicsScreen graphics(replayed.raster);
-        replayDrawing(chart, graphics, replayed.raster, replayed.text, font);
-        EXPECT_TRUE(replayed.raster == everyStep.raster);
-        EXPECT_TRUE(replayed.text == everyStep.text);
+        testing::expectReplayAsEveryStep(chart, font);
     }
 }
 

@@ -112,13 +112,7 @@ TEST(DrawingList, ReplayLeavesOutOnlyWhatIsStampedAgain) {
         ASSERT_EQ(visible.size(), c.visible.size());
         for (std::size_t i = 0; i < visible.size(); ++i) EXPECT_EQ(columnsOf(visible[i]), c.visible[i]) << "run " << i;
 
-        testing::Screens everyStep = testing::usedScreens();
-        testing::replayEveryStep(list, everyStep, font);
-        testing::Screens replayed = testing::usedScreens();
-        GraphicsScreen graphics(replayed.raster);
-        replayDrawing(list, graphics, replayed.raster, replayed.text, font);
-        EXPECT_TRUE(replayed.raster == everyStep.raster);
-        EXPECT_TRUE(replayed.text == everyStep.text);  // the cells and the cursor
+        testing::expectReplayAsEveryStep(list, font);
     }
 }
 

@@ -3,6 +3,8 @@
 // character looks different, so that a cell stamped with the wrong one shows in the pixels.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <variant>
 
@@ -50,6 +52,18 @@ inline void replayEveryStep(const DrawingList& list, Screens& screens, const Fon
                    step);
     }
     screens.text.setCursor(list.cursorRow, list.cursorColumn);
+}
+
+// The replay of the list from used screens gives what every step gives: the same pixels, cells
+// and cursor.
+inline void expectReplayAsEveryStep(const DrawingList& list, const Font8x14& font) {
+    Screens everyStep = usedScreens();
+    replayEveryStep(list, everyStep, font);
+    Screens replayed = usedScreens();
+    GraphicsScreen graphics(replayed.raster);
+    replayDrawing(list, graphics, replayed.raster, replayed.text, font);
+    EXPECT_TRUE(replayed.raster == everyStep.raster);
+    EXPECT_TRUE(replayed.text == everyStep.text);  // the cells and the cursor
 }
 
 // Glyph rows from the code and the row, so that no two glyphs are alike and none is blank.

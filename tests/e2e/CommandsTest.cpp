@@ -561,12 +561,7 @@ TEST(Commands, UsageErrorsNameTheOption) {
           "10", "--format", "csv"},
          "--guard: is only for --format json"},
     };
-    for (const auto& [arguments, error] : cases) {
-        const HeadlessRun run = runProgram(arguments);
-        EXPECT_EQ(run.status, 2) << error;
-        EXPECT_EQ(run.errors, "mixchart: " + error + "\nTry 'mixchart --help'\n");
-        EXPECT_EQ(run.output, "");
-    }
+    for (const auto& [arguments, error] : cases) expectUsageError(arguments, error);
     const HeadlessRun help = runProgram({"table", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("usage: mixchart table", 0), 0u);

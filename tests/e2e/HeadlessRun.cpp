@@ -114,6 +114,13 @@ HeadlessRun runHeadless(const std::string& keys, const std::vector<std::string>&
     return run;
 }
 
+void expectUsageError(const std::vector<std::string>& arguments, const std::string& error) {
+    const HeadlessRun run = runProgram(arguments);
+    EXPECT_EQ(run.status, 2) << error;
+    EXPECT_EQ(run.errors, "mixchart: " + error + "\nTry 'mixchart --help'\n");
+    EXPECT_EQ(run.output, "");
+}
+
 std::vector<Snapshot> parseSnapshots(const std::string& output) {
     std::vector<Snapshot> snapshots;
     std::istringstream in(output);

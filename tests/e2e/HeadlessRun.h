@@ -39,6 +39,10 @@ HeadlessRun runProgram(const std::vector<std::string>& arguments, const std::str
 HeadlessRun runProgramWithOutput(Output output, const std::vector<std::string>& arguments,
                                  const std::string& input = {}, std::size_t limitBytes = 0);
 
+// Runs mixchart with the arguments and expects the usage error `error` (without its "mixchart: "):
+// status 2, that line and the hint on standard error, nothing on standard output.
+void expectUsageError(const std::vector<std::string>& arguments, const std::string& error);
+
 std::vector<Snapshot> parseSnapshots(const std::string& output);
 
 // The 25 rows of a screen given as its non-empty leading rows.

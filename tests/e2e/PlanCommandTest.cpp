@@ -180,12 +180,7 @@ TEST(PlanCommand, UsageErrorsNameTheOption) {
         {withSweep({"--output", "svg"}), "--output: must name a .svg or .png file, not 'svg'"},
         {withSweep({"--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
     };
-    for (const auto& [arguments, error] : cases) {
-        const HeadlessRun run = runProgram(arguments);
-        EXPECT_EQ(run.status, 2) << error;
-        EXPECT_EQ(run.errors, "mixchart: " + error + "\nTry 'mixchart --help'\n");
-        EXPECT_EQ(run.output, "");
-    }
+    for (const auto& [arguments, error] : cases) expectUsageError(arguments, error);
     EXPECT_FALSE(fs::exists(unwritten));
     fs::remove(unwritten);
     const HeadlessRun help = runProgram({"plan", "--help"});

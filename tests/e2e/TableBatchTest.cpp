@@ -149,12 +149,7 @@ TEST_F(TableBatch, ABadFrequencyIsAUsageErrorNamingItsPlace) {
         {{"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--at", "--delta", "5"},
          "--at: a value is missing"},
     };
-    for (const auto& [arguments, error] : cases) {
-        const HeadlessRun run = runProgram(arguments);
-        EXPECT_EQ(run.status, 2) << error;
-        EXPECT_EQ(run.errors, "mixchart: " + error + "\nTry 'mixchart --help'\n");
-        EXPECT_EQ(run.output, "");
-    }
+    for (const auto& [arguments, error] : cases) expectUsageError(arguments, error);
     const HeadlessRun fromInput = runProgram(table("@-", "csv"), "130\r\nx\r\n");
     EXPECT_EQ(fromInput.status, 2);
     EXPECT_EQ(fromInput.errors,

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <vector>
 
-#include "../model/MixerAnswers.h"
+#include "../chart/ChartAnswers.h"
 #include "chart/Chart.h"
 
 namespace mixchart {
@@ -75,21 +75,7 @@ Raster rasterOf(const DrawingList& drawing) {
 
 // The chart of type 1 with the LO at 100, orders 2 to 5, the axis 50 to 150 within 50 and two
 // filters.
-ProgramState chartState() {
-    ProgramState state = testing::mixerState(1, testing::FixedPort::lo, 100, 2, 5);
-    state.plotMinFreq = 50;
-    state.plotMaxFreq = 150;
-    state.plotCenterFreq = 100;
-    state.deltaLimit = 50;
-    computeOtherPortFrequencies(state);
-    state.filterCount = 2;
-    state.filterCenter = 100;
-    state.filterBw1 = 20;
-    state.filterBw2 = 60;
-    state.filterOutline1 = filterOutlineOf(state, 20);
-    state.filterOutline2 = filterOutlineOf(state, 60);
-    return state;
-}
+ProgramState chartState() { return testing::filteredChartState(5, 50); }
 
 TEST(SvgWriter, FrameAndGridAreTheRastersPixels) {
     if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
@@ -404,21 +390,7 @@ TEST(SvgWriter, EveryLineOfAKindIsOneThicknessAtAnySize) {
 
 // The heaviest chart: orders 2 to 20 over 50 to 150 within 2000 (all 380 lines cross the frame),
 // two filters.
-DrawingList heaviestChart() {
-    ProgramState state = testing::mixerState(1, testing::FixedPort::lo, 100, 2, 20);
-    state.plotMinFreq = 50;
-    state.plotMaxFreq = 150;
-    state.plotCenterFreq = 100;
-    state.deltaLimit = 2000;
-    computeOtherPortFrequencies(state);
-    state.filterCount = 2;
-    state.filterCenter = 100;
-    state.filterBw1 = 20;
-    state.filterBw2 = 60;
-    state.filterOutline1 = filterOutlineOf(state, 20);
-    state.filterOutline2 = filterOutlineOf(state, 60);
-    return drawChart(state);
-}
+DrawingList heaviestChart() { return drawChart(testing::filteredChartState(20, 2000)); }
 
 // Each step's element as chartSvg writes it for the step alone under the window in force, where no
 // later text can cover it; the header and the end around them.

@@ -101,11 +101,6 @@ std::unique_ptr<Device> makeDevice(const MenuOptions& options, ChartFontSource& 
     }
 }
 
-int usageError(const std::string& error) {
-    std::fprintf(stderr, "mixchart: %s\nTry 'mixchart --help'\n", error.c_str());
-    return exitStatus::usage;
-}
-
 // The menus on the terminal or the key script, until the program ends.
 int runMenus(const MenuOptions& options) {
     // A printer pipe whose reader has gone, or a printer file at its size limit (SIGXFSZ is
@@ -162,7 +157,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
-    if (!parsed.line) return usageError(parsed.error);
+    if (!parsed.line) return reportUsageError(stderr, parsed.error);
     const CommandLine& line = *parsed.line;
     switch (line.action) {
     case CommandLine::Action::help: return writeStandardOutput(stdout, line.helpText, stderr);

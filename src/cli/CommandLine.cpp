@@ -10,6 +10,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/UsageText.h"
+#include "console/ProgramTermination.h"
 #include "model/Decimal.h"
 #include "model/MessageText.h"
 
@@ -273,10 +274,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
         return {line, {}};
     } catch (const UsageError& error) {
-        // The option as given and the values its problem quotes come from outside; the words
-        // around them are plain text, so the message is escaped whole.
-        return {std::nullopt, messageText(error.option + ": " + error.problem)};
+        return {std::nullopt, usageErrorText(error)};
     }
+}
+
+std::string usageErrorText(const UsageError& error) { return messageText(error.option + ": " + error.problem); }
+
+int reportUsageError(std::FILE* err, const std::string& error) {
+    std::fprintf(err, "mixchart: %s\nTry 'mixchart --help'\n", error.c_str());
+    return exitStatus::usage;
 }
 
 }  // namespace mixchart

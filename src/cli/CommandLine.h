@@ -43,6 +43,10 @@ struct ParsedCommandLine {
 // The arguments after the program's name.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
+// A usage error's two lines on `err`: "mixchart: " and `error` ("OPTION: what is wrong"), then
+// the hint. Returns the usage status.
+int reportUsageError(std::FILE* err, const std::string& error);
+
 // A number as an option gives it: a decimal number as strtod reads it in the C locale, without
 // hex, infinities or NaN, within single precision.
 std::optional<float> parseOptionNumber(const std::string& text);

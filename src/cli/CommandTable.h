@@ -26,6 +26,10 @@ struct UsageError {
     std::string problem;
 };
 
+// What a usage error says, "OPTION: what is wrong". The option as given and the values its
+// problem quotes come from outside; the words around them are plain text, so it is escaped whole.
+std::string usageErrorText(const UsageError& error);
+
 // A checked command, ready to run: writes its result to `out`, problems to `err`, and returns
 // the exit status.
 using CommandRunner = std::function<int(std::FILE* out, std::FILE* err)>;

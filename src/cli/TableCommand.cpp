@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "analysis/Analysis.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "console/ProgramTermination.h"
 #include "model/MessageText.h"
@@ -144,13 +145,6 @@ void appendReport(const ProgramState& state, std::string& text) {
     report.appendWithLineFeeds(text);
 }
 
-// A usage error found while running, said as the command line says its own.
-int usageError(std::FILE* err, const UsageError& error) {
-    std::fprintf(err, "mixchart: %s\nTry 'mixchart --help'\n",
-                 messageText(error.option + ": " + error.problem).c_str());
-    return exitStatus::usage;
-}
-
 // The frequencies of the file that --at names: status 0, else 2 with what is wrong on `err`,
 // "FILE: REASON" when it cannot be read, as a level file, or a usage error for its content.
 int readFrequencies(const std::string& path, std::vector<float>& values, std::FILE* err) {
@@ -167,7 +161,7 @@ int readFrequencies(const std::string& path, std::vector<float>& values, std::FI
     try {
         values = linesOf(text, name);
     } catch (const UsageError& error) {
-        return usageError(err, error);
+        return reportUsageError(err, usageErrorText(error));
     }
     return exitStatus::normal;
 }

@@ -74,16 +74,18 @@ float substituteNonFinite(float value) {
     return value;
 }
 
+// 10^k for k = 0 to 6.
+constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 // n * 10^power with 16 significant digits: the first 16 digits of n, the rest rounded to the
 // nearest with an exact half to even (as std::to_chars rounds).
 Decimal expandInteger(std::uint64_t n, int power) {
-    constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000};  // n has at most 20 digits
     Decimal d;
     if (n == 0) return d;
     char text[24];
     int length = static_cast<int>(std::to_chars(text, text + sizeof text, n).ptr - text);
     if (length > expansionDigits) {
-        const int dropped = length - expansionDigits;
+        const int dropped = length - expansionDigits;  // at most 4: n has at most 20 digits
         const std::uint64_t scale = powersOfTen[dropped];
         std::uint64_t kept = n / scale;
         const std::uint64_t rest = n % scale;
@@ -280,9 +282,6 @@ void appendMaskFormat(std::string& out, const Mask& mask, const Decimal& magnitu
         out.append(text, writeExponent(text, exponent));
     }
 }
-
-// 10^k for k = 0 to 6.
-constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 // The mask format of a single that fits its field, straight from the single's bits: |value| is
 // m * 2^e exactly, so |value| * 10^P rounded half up is an integer shift of m * 10^P. Rounding the

@@ -20,7 +20,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev
-  tmux strace
+  tmux strace locales
   clang libclang-rt-14-dev
   libbenchmark-dev
   nlohmann-json3-dev

@@ -196,7 +196,7 @@ struct MenuArguments {
 std::optional<float> parseOptionNumber(const std::string& text) {
     if (!isDecimalNumber(text)) return std::nullopt;
     errno = 0;
-    const double value = std::strtod(text.c_str(), nullptr);
+    const double value = decimalValue(text);
     const auto single = static_cast<float>(value);
     if (errno == ERANGE && std::fabs(value) > 1) return std::nullopt;  // too large even for a double
     if (!std::isfinite(single)) return std::nullopt;

@@ -1,5 +1,8 @@
 #include "console/NumberEntry.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -78,8 +81,10 @@ EntryValue parseDecimal(std::string_view text) {
     }
     if (i != text.size()) return notANumber();
 
-    // The text now holds only what strtof reads as a decimal number, so it takes all of it.
-    float value = std::strtof(normal.c_str(), nullptr);
+    // The text now holds only what strtof reads as a decimal number, so it takes all of it; read
+    // in the C locale, where "." is the decimal point, whatever locale the terminal runs in.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    float value = strtof_l(normal.c_str(), nullptr, cLocale);
     if (std::isinf(value)) return overflow();
     return {EntryValue::Status::number, value};
 }

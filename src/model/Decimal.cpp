@@ -1,5 +1,10 @@
 #include "model/Decimal.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
+#include <string>
+
 namespace mixchart {
 
 bool isDecimalNumber(std::string_view text) {
@@ -22,6 +27,11 @@ bool isDecimalNumber(std::string_view text) {
         if (digits() == 0) return false;
     }
     return i == text.size();
+}
+
+double decimalValue(std::string_view text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(std::string(text).c_str(), nullptr, cLocale);
 }
 
 }  // namespace mixchart

@@ -46,7 +46,7 @@ std::vector<Cell> cellsOf(std::string_view line, char separator) {
 
 std::optional<double> decimalOf(std::string_view text) {
     if (!isDecimalNumber(text)) return std::nullopt;
-    return std::strtod(std::string(text).c_str(), nullptr);
+    return decimalValue(text);
 }
 
 // A row's or column's number: digits only, of any length, compared by value.

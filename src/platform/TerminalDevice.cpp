@@ -175,7 +175,9 @@ FunctionKey functionKeyOf(wint_t input) {
 }  // namespace
 
 TerminalDevice::TerminalDevice() {
-    std::setlocale(LC_ALL, "");
+    // Only the character type follows the user's locale (UTF-8 or not): numbers are read and
+    // written with "." as the decimal point in every locale.
+    std::setlocale(LC_CTYPE, "");
     utf8_ = isUtf8Codeset(nl_langinfo(CODESET));
 
     // A terminating signal waits while the terminal is taken over, until what its handler puts

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 namespace mixchart {
 
@@ -138,23 +140,115 @@ int replaceWhole(const std::string& path, std::string_view bytes, const struct s
 }
 
 // The bytes written into an existing FIFO or device: 0, or the error. Opened without blocking,
-// so that a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
-int writeInPlace(const std::string& path, std::string_view bytes, bool followLink) {
+// so that a FIFO without a reader fails at once (ENXIO) instead of waiting for one. A name that
+// has become a regular file since it was looked at is replaced whole, unless `mayReplace` is
+// false: then it is written over in place and cut to the bytes' length.
+int writeInPlace(const std::string& path, std::string_view bytes, bool followLink, bool mayReplace = true) {
     const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) return errno;
     struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
-        // The name became a regular file since it was looked at: that one is replaced whole.
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    if (regular && mayReplace) {
         ::close(fd);
         return replaceWhole(path, bytes, &opened);
     }
-    const int error = writeAll(fd, bytes);
+    int error = writeAll(fd, bytes);
+    if (error == 0 && regular && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = errno;
     const int closeError = closeDescriptor(fd);
     return error != 0 ? error : closeError;
 }
 
+// The path's directory part ("" for none) and its last name.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {std::string(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The path with its directory resolved (links, ".", ".." taken), the last name as it is;
+// nothing when the directory cannot be resolved.
+std::optional<std::string> withResolvedDirectory(const std::string& path) {
+    const auto [directory, name] = splitPath(path);
+    char resolved[PATH_MAX];
+    if (::realpath(directory.empty() ? "." : directory.c_str(), resolved) == nullptr) return std::nullopt;
+    const std::string base(resolved);
+    return (base == "/" ? base : base + "/") + name;
+}
+
+// This process as /proc names it ("/proc/1234"), which is its own pid only when /proc belongs to
+// its pid namespace.
+std::string ownProcDirectory() {
+    char own[64];
+    const ssize_t length = ::readlink("/proc/self", own, sizeof own - 1);
+    if (length <= 0) return {};
+    return "/proc/" + std::string(own, static_cast<std::size_t>(length));
+}
+
+// The descriptor that a resolved name stands for: /proc/PID/fd/N or /proc/PID/task/TID/fd/N of
+// this process.
+std::optional<int> descriptorOfResolved(std::string_view name, const std::string& own) {
+    if (own.empty() || !name.starts_with(own + "/")) return std::nullopt;
+    name.remove_prefix(own.size() + 1);
+    if (name.starts_with("task/")) {
+        const std::size_t slash = name.find('/', 5);
+        if (slash == std::string_view::npos) return std::nullopt;
+        name.remove_prefix(slash + 1);
+    }
+    if (!name.starts_with("fd/") || name.size() == 3 || name.size() > 12) return std::nullopt;
+    name.remove_prefix(3);
+    long number = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number <= INT_MAX ? std::optional<int>(static_cast<int>(number)) : std::nullopt;
+}
+
+// The open descriptor of this process that the name is, or is a link to, through links such as
+// /dev/stdout, /dev/fd/N and /proc/self/fd/N; nothing for any other name.
+std::optional<int> openDescriptorNamed(const std::string& path) {
+    const std::string own = ownProcDirectory();
+    std::string at = path;
+    for (int links = 0; links < 40; ++links) {
+        const std::optional<std::string> resolved = withResolvedDirectory(at);
+        if (!resolved) return std::nullopt;
+        if (const std::optional<int> descriptor = descriptorOfResolved(*resolved, own)) return descriptor;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(resolved->c_str(), target, sizeof target - 1);
+        if (length <= 0) return std::nullopt;  // not a link
+        const std::string next(target, static_cast<std::size_t>(length));
+        at = next.starts_with('/') ? next : splitPath(*resolved).first + next;
+    }
+    return std::nullopt;
+}
+
+// The bytes written through an open descriptor of this process, where it stands: 0, or the
+// error (EBADF when it is not open for writing).
+int writeThroughDescriptor(int fd, std::string_view bytes) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return errno;
+    if ((flags & O_ACCMODE) == O_RDONLY) return EBADF;
+    return writeAll(fd, bytes);
+}
+
+// Whether the name lies in a directory of the system's devices and processes (/dev, /proc,
+// /sys), where nothing is created or renamed; /dev/shm holds ordinary files.
+bool inSystemDirectory(const std::string& path) {
+    const std::optional<std::string> resolved = withResolvedDirectory(path);
+    if (!resolved) return false;
+    const auto under = [&](std::string_view top) {
+        return resolved->starts_with(top) && (resolved->size() == top.size() || (*resolved)[top.size()] == '/');
+    };
+    return (under("/dev") && !under("/dev/shm")) || under("/proc") || under("/sys");
+}
+
 int writeNamed(const std::string& path, std::string_view bytes) {
+    if (const std::optional<int> descriptor = openDescriptorNamed(path)) {
+        return writeThroughDescriptor(*descriptor, bytes);
+    }
+    // A name there is written in place or not at all (a missing one is not created).
+    if (inSystemDirectory(path)) return writeInPlace(path, bytes, true, false);
     struct stat at {};
     if (::lstat(path.c_str(), &at) != 0) return errno == ENOENT ? replaceWhole(path, bytes, nullptr) : errno;
     if (S_ISREG(at.st_mode)) {
@@ -163,8 +257,8 @@ int writeNamed(const std::string& path, std::string_view bytes) {
         return replaceWhole(path, bytes, &at);
     }
     if (S_ISLNK(at.st_mode)) {
-        // A link to a stream (/dev/stdout to a pipe, /dev/null) is written through: no file's
-        // bytes are overwritten there. Any other link is replaced.
+        // A link to a stream (/dev/null, a FIFO) is written through: no file's bytes are
+        // overwritten there. Any other link is replaced.
         struct stat target {};
         const bool stream = ::stat(path.c_str(), &target) == 0 && (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode));
         return stream ? writeInPlace(path, bytes, true) : replaceWhole(path, bytes, nullptr);
@@ -187,6 +281,11 @@ bool writeNewNumberedFile(const std::function<std::string(int)>& nameOf, int& nu
     int fd = -1;
     for (;; ++number) {
         path = nameOf(number);
+        if (inSystemDirectory(path)) {
+            // No name is made among the system's devices and processes.
+            reason = std::strerror(EPERM);
+            return false;
+        }
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd >= 0) break;
         if (errno != EEXIST || number == INT_MAX) {

@@ -11,15 +11,19 @@ namespace mixchart {
 // flushed to disk and renamed over the name only when complete, so that a failure leaves the
 // old file as it was and no partial file; a symbolic link at the name is replaced by the file,
 // never written through. A name that is a FIFO or a device (or a link to a FIFO or character
-// device, as /dev/stdout) is written in place, opened without blocking, so that a FIFO without
-// a reader fails at once. An existing file that may not be written is refused, as it would be if
-// it were overwritten; the file that replaces it keeps its permissions. False with the reason
+// device) is written in place, opened without blocking, so that a FIFO without a reader fails at
+// once. A name that is an open descriptor of the program's, or a link to one (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N), is written through that descriptor, where it stands. In /dev
+// (but /dev/shm), /proc and /sys nothing is created or renamed: a name there is written in place
+// or not at all. An existing file that may not be written is refused, as it would be if it were
+// overwritten; the file that replaces it keeps its permissions. False with the reason
 // ("Permission denied", "Broken pipe", ...) when the bytes were not all written.
 bool writeFile(const std::string& path, std::string_view bytes, std::string& reason);
 
 // Writes the bytes as a new file, the first of nameOf(number), nameOf(number + 1), ... that does
 // not exist yet (a symbolic link, even a dangling one, exists): the name is claimed by creating
-// it exclusively, then written as writeFile writes a regular file. `number` and `path` are left
+// it exclusively, then written as writeFile writes a regular file. None is claimed in the
+// system's directories (see writeFile). `number` and `path` are left
 // at the name used or the one that failed; a failure leaves no file of its own.
 bool writeNewNumberedFile(const std::function<std::string(int)>& nameOf, int& number, std::string_view bytes,
                           std::string& path, std::string& reason);

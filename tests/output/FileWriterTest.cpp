@@ -233,6 +233,54 @@ TEST_F(FileWriterTest, DevicesAreWrittenInPlaceAlsoThroughALink) {
     EXPECT_EQ(names(), (std::set<std::string>{"full.png", "null.png"}));
 }
 
+// /proc/self/fd/N, /dev/fd/N and a link to one are the program's own descriptor N: written
+// through it where it stands, the file it is open on never replaced, nothing made beside it.
+TEST_F(FileWriterTest, ANameOfAnOpenDescriptorIsWrittenThroughIt) {
+    writeFile("out", "before\n");
+    const int fd = ::open(at("out").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const int readOnly = ::open(at("out").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(at("out").c_str(), &before), 0);
+    const std::string number = std::to_string(fd);
+    fs::create_symlink("/proc/self/fd/" + number, dir / "link.csv");
+    std::string expected = "before\n";
+    for (const std::string& path : {"/proc/self/fd/" + number, "/dev/fd/" + number, at("link.csv")}) {
+        SCOPED_TRACE(path);
+        std::string reason;
+        EXPECT_TRUE(mixchart::writeFile(path, path + "\n", reason)) << reason;
+        expected += path + "\n";
+    }
+    std::string reason;
+    EXPECT_FALSE(mixchart::writeFile("/proc/self/fd/" + std::to_string(readOnly), "lost\n", reason));
+    EXPECT_EQ(reason, "Bad file descriptor");
+    ::close(fd);
+    ::close(readOnly);
+    EXPECT_EQ(contents(dir / "out"), expected);
+    struct stat now {};
+    ASSERT_EQ(::stat(at("out").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, before.st_ino);
+    EXPECT_TRUE(isLink("link.csv"));
+    EXPECT_EQ(names(), (std::set<std::string>{"out", "link.csv"}));
+}
+
+// In /dev nothing is made: a missing name there fails, and so does a numbered one.
+TEST_F(FileWriterTest, NoNameIsMadeInDev) {
+    const std::string absent = "/dev/mixchart-test-" + std::to_string(getpid());
+    std::string reason;
+    EXPECT_FALSE(mixchart::writeFile(absent, bytes, reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    int number = 2;
+    std::string path;
+    EXPECT_FALSE(mixchart::writeNewNumberedFile([&](int n) { return absent + "-" + std::to_string(n); }, number,
+                                                bytes, path, reason));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(absent)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(absent + "-2")));
+    fs::remove(absent);
+    fs::remove(absent + "-2");
+}
+
 TEST_F(FileWriterTest, ANumberedNameIsTheFirstThatDoesNotExist) {
     writeFile("victim", "precious\n");
     writeFile("c-2.png", "an earlier chart\n");

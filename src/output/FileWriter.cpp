@@ -1,5 +1,6 @@
 #include "output/FileWriter.h"
 
+#include "console/EndingSignals.h"
 #include "model/MessageText.h"
 
 #include <fcntl.h>
@@ -56,6 +57,31 @@ private:
     sigset_t held_;
     sigset_t previous_;
     sigset_t pendingBefore_;
+};
+
+// Holds back the signals that end the program (but SIGXFSZ, which the writes' own hold takes)
+// while a file of its own is on the disk unfinished: a temporary, or a name claimed and not yet
+// written. One that arrives meanwhile ends the program once the file is complete or removed.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : endingSignals) {
+            if (signal != SIGXFSZ) sigaddset(&held, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~EndingSignalsHeld() {
+        const int savedErrno = errno;
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = savedErrno;
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
 };
 
 // All the bytes to the descriptor: 0, or the error that stopped it. A descriptor opened without
@@ -117,6 +143,7 @@ int replaceWhole(const std::string& path, std::string_view bytes, const struct s
 
     // Hidden, and short enough for any name that is itself allowed.
     const std::string stem = directory + "." + name.substr(0, 200) + ".";
+    const EndingSignalsHeld ending;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
@@ -278,6 +305,7 @@ bool writeFile(const std::string& path, std::string_view bytes, std::string& rea
 bool writeNewNumberedFile(const std::function<std::string(int)>& nameOf, int& number, std::string_view bytes,
                           std::string& path, std::string& reason) {
     const WriteSignalsHeld held;
+    const EndingSignalsHeld ending;
     int fd = -1;
     for (;; ++number) {
         path = nameOf(number);

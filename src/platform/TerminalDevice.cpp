@@ -1,6 +1,7 @@
 #include "platform/TerminalDevice.h"
 
 #include "console/Cp437.h"
+#include "console/EndingSignals.h"
 #include "platform/DisplayText.h"
 
 #include <algorithm>
@@ -33,11 +34,12 @@ namespace {
 
 constexpr int escapeDelayMilliseconds = 25;
 
-// The signals that end the program. Their handler ends it at once, wherever it is (a blocked
-// printer write included): it puts the terminal back as it was and lets the signal end the
-// process, so the end is the signal's. It may only make async-signal-safe calls, so what it
-// needs is made beforehand: the terminal's modes and the bytes that undo the screen's changes.
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The signals that end the program (endingSignals). Their handler ends it at once, wherever it
+// is (a blocked printer write included): it puts the terminal back as it was and lets the signal
+// end the process, so the end is the signal's. It may only make async-signal-safe calls, so what
+// it needs is made beforehand: the terminal's modes and the bytes that undo the screen's changes.
+// One that the program ignores (SIGXFSZ) stays ignored.
+constexpr const auto& terminatingSignals = endingSignals;
 struct sigaction previousActions[std::size(terminatingSignals)];
 bool handlersInstalled = false;
 

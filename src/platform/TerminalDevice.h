@@ -1,7 +1,8 @@
 // The interactive back end: shows the 80x25 screen at the top-left of the terminal through
 // ncursesw and reads the keyboard raw. Terminal modes are restored on every way out: the
-// program's end, an exception unwinding past it, SIGTERM, SIGHUP, SIGINT and SIGQUIT, which end
-// the program at once wherever it is, even in a blocked printer write.
+// program's end, an exception unwinding past it, and every signal that ends the program
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, ...: endingSignals), which ends it at once wherever
+// it is, even in a blocked printer write.
 #pragma once
 
 #include "console/Device.h"

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -320,6 +322,100 @@ TEST_F(FullFileSystemTest, AFullDiskLeavesTheOldFileWholeAndNoTemporary) {
         fs::remove(small / name);
         fs::remove(small / "filler");
     }
+}
+
+// mixchart started with the arguments, nothing on standard input, its output discarded and no
+// core dump at the signals whose default leaves one; its process id.
+pid_t startQuietly(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{MIXCHART_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argp;
+    for (std::string& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int none = open("/dev/null", O_RDWR);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(none, 2);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        execv(argp[0], argp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The signals that end the program, but SIGXFSZ, which it ignores.
+constexpr int endingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGPROF, SIGVTALRM, SIGXCPU, SIGPWR};
+
+// A signal at a random moment of a run writing files, then what the directory holds: every file
+// whole, no temporary and no empty claimed name; the end the signal's (or the run's own, when it
+// was over first).
+class SignalsDuringWritesTest : public FilesTest {
+protected:
+    // `rounds` runs in fresh directories, each stopped after up to `longest` microseconds.
+    void expectCleanEnds(const std::function<std::vector<std::string>(const fs::path&)>& argumentsIn, int rounds,
+                         int longest, const std::function<void(const fs::path&)>& prepare = {}) {
+        std::random_device seeds;
+        const unsigned seed = seeds();
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        int stoppedWithFiles = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path at = dir / std::to_string(round);
+            fs::create_directory(at);
+            if (prepare) prepare(at);
+            const int signal = endingSignals[random() % std::size(endingSignals)];
+            const pid_t pid = startQuietly(argumentsIn(at));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % longest));
+            kill(pid, signal);
+            int waitStatus = 0;
+            waitpid(pid, &waitStatus, 0);
+            SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
+            if (WIFSIGNALED(waitStatus)) {
+                EXPECT_EQ(WTERMSIG(waitStatus), signal);
+            } else {
+                EXPECT_TRUE(WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) << waitStatus;
+            }
+            int files = 0;
+            for (const auto& entry : fs::directory_iterator(at)) {
+                const std::string name = entry.path().filename().string();
+                if (name == "keys") continue;
+                ++files;
+                EXPECT_NE(name[0], '.') << "a temporary left: " << name;
+                EXPECT_GT(fs::file_size(entry.path()), 0u) << "an empty name left: " << name;
+            }
+            if (WIFSIGNALED(waitStatus) && files > 0) ++stoppedWithFiles;
+        }
+        // The signals fell while files were being written, not only before or after.
+        EXPECT_GT(stoppedWithFiles, 0);
+    }
+};
+
+TEST_F(SignalsDuringWritesTest, MenusWritingChartsAndExports) {
+    std::string keys = "1\n2\n100\n2\n4\n1\n50\n150\n50\n1\n100\n20\n\nx";
+    for (int chart = 0; chart < 400; ++chart) keys += "2\n2\n100\n20\n30\n\nx";
+    keys += "3\n6\n";
+    std::ofstream(dir / "keys", std::ios::binary) << keys;
+    const std::string keysPath = (dir / "keys").string();
+    expectCleanEnds(
+        [&](const fs::path& at) {
+            return std::vector<std::string>{"--keys",    keysPath, "--save-chart", (at / "c.png").string(),
+                                            "--export", (at / "e.json").string()};
+        },
+        40, 300000);
+}
+
+TEST_F(SignalsDuringWritesTest, ACommandReplacingAnOldFile) {
+    expectCleanEnds(
+        [](const fs::path& at) {
+            std::vector<std::string> arguments = chartCommand;
+            arguments.insert(arguments.end(), {"--output", (at / "old.svg").string()});
+            return arguments;
+        },
+        100, 20000, [](const fs::path& at) { std::ofstream(at / "old.svg") << "the old file\n"; });
 }
 
 }  // namespace

@@ -52,6 +52,20 @@ start "SIGHUP in an entry"
 kill -HUP "$(cat "$work/pid")"
 expect_end SIGHUP
 
+# The other signals whose default ends a program end it by that signal, the terminal restored.
+for signal in USR1 USR2 ALRM VTALRM PROF XCPU PWR; do
+  start "SIG$signal in an entry"
+  kill -"$signal" "$(cat "$work/pid")"
+  expect_end "SIG$signal"
+done
+
+# SIGXFSZ the program ignores: a file at its size limit is a failed write, not an end.
+start "SIGXFSZ in an entry"
+kill -XFSZ "$(cat "$work/pid")"
+sleep 0.2
+answer 6
+expect_end 0
+
 start "Ctrl+C in an entry"
 tm send-keys -t t 1 2 C-c
 expect_end 130

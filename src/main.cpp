@@ -1,9 +1,12 @@
 // mixchart: parses the options, picks the back end and runs the program.
+#include <gmp.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +44,34 @@ bool readKeyScript(const std::string& path, std::string& keys, std::string& erro
                                 : readInputFile(path, maxKeyScriptBytes, keys, failure);
     if (!ok) error = failure.reason();
     return ok;
+}
+
+// A failed allocation, of the program's own or of GMP's exact numbers, wherever it happens:
+// the terminal restored, said once, status 2. Nothing here allocates.
+[[noreturn]] void outOfMemory() {
+    restoreTerminalAtOnce();
+    constexpr char message[] = "mixchart: out of memory\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(exitStatus::usage);
+}
+
+void* allocateExact(std::size_t bytes) {
+    void* block = std::malloc(bytes);
+    if (block == nullptr) outOfMemory();
+    return block;
+}
+void* reallocateExact(void* block, std::size_t, std::size_t bytes) {
+    void* moved = std::realloc(block, bytes);
+    if (moved == nullptr) outOfMemory();
+    return moved;
+}
+void freeExact(void* block, std::size_t) { std::free(block); }
+
+// Every allocation that fails ends the program through outOfMemory: operator new's and GMP's,
+// which would otherwise end it with an uncaught exception or GMP's own abort.
+void endAtFailedAllocations() {
+    std::set_new_handler(outOfMemory);
+    mp_set_memory_functions(allocateExact, reallocateExact, freeExact);
 }
 
 int startupError(const std::string& message) {
@@ -149,9 +180,8 @@ int runMenus(const MenuOptions& options) {
     return endedWell && !filesWritten ? exitStatus::notWritten : status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line, then the command or the menus: the run's status.
+int runMain(int argc, char** argv) {
     // Standard output or a file at its size limit is a write that fails (status 4), not a signal
     // that kills the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -170,4 +200,16 @@ int main(int argc, char** argv) {
     if (line.menus.window) return startupError(startWindowProgram(argv));
 #endif
     return runMenus(line.menus);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    endAtFailedAllocations();
+    try {
+        return runMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // An allocation refused without reaching the new handler (an array too long to ask for).
+        outOfMemory();
+    }
 }

@@ -116,9 +116,13 @@ struct MixerOptions {
 BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, const std::string& guard,
                         const std::optional<std::string>& passband);
 
+// The most sweeps one plan takes: its time and memory grow with each (about 2.5 MB a sweep at
+// the heaviest), and a receiver's bands are far fewer.
+inline constexpr std::size_t maxPlanSweeps = 100;
+
 // The exact inputs of the plan: --fixed's range P1:P2 (P1 < P2) of the mixer's fixed frequency,
-// the mixer's orders, each --sweep A:B (A < B; one at least), --guard G and --passband L:H as the
-// bands take them, each its decimal text exactly.
+// the mixer's orders, each --sweep A:B (A < B; one at least, at most maxPlanSweeps), --guard G
+// and --passband L:H as the bands take them, each its decimal text exactly.
 PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange,
                         const std::vector<std::string>& sweeps, const std::string& guard,
                         const std::optional<std::string>& passband);

@@ -30,7 +30,8 @@ constexpr std::string_view planFixed =
     "                           P1 to P2 (P1 < P2)\n";
 
 constexpr std::string_view planOptions =
-    "  --sweep A:B              a range of the swept axis, A < B; again for more sweeps\n"
+    "  --sweep A:B              a range of the swept axis, A < B; again for more sweeps, up\n"
+    "                           to 100\n"
     "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
     "  --passband L:H           a fixed filter on the spur's side that passes L to H, L < H\n"
     "  --format text|csv|json   text: the zones as a table and the best plan (default)\n"

@@ -90,6 +90,10 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
     inputs.minOrder = exactOf("--orders", mixer.minOrderText);
     inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
     if (sweeps.empty()) throw UsageError{"--sweep", "is required"};
+    if (sweeps.size() > maxPlanSweeps) {
+        throw UsageError{"--sweep", "at most " + std::to_string(maxPlanSweeps) + " sweeps, not " +
+                                        std::to_string(sweeps.size())};
+    }
     for (const std::string& sweep : sweeps) inputs.sweeps.push_back(exactSweepOf(sweep));
     inputs.guard = exactGuardOf(guard);
     inputs.passband = exactPassbandOf(passband);

@@ -28,7 +28,7 @@ constexpr std::string_view tableUsage =
 
 constexpr std::string_view tableOptions =
     "  --at F|F,F,...|@FILE     the operating frequency (of the swept port); a list of them,\n"
-    "                           or @FILE with one a line (@- standard input)\n"
+    "                           or @FILE with one a line (@- standard input), up to 1000000\n"
     "  --delta D                the largest offset of interest\n"
     "  --format text|csv|json   text: the printer's report (default); csv or json: the rows;\n"
     "                           with many frequencies csv has a first column at and json a\n"
@@ -36,6 +36,13 @@ constexpr std::string_view tableOptions =
 
 // A file of frequencies is never larger than this (over a million lines).
 constexpr std::size_t maxFrequencyFileBytes = std::size_t{16} << 20;
+// The most frequencies one run takes (a list or a file): a minute or so of the heaviest tables.
+constexpr std::size_t maxFrequencies = 1000000;
+
+// The usage error of one frequency too many, named by where the list is.
+UsageError tooManyFrequencies(const std::string& where) {
+    return UsageError{"--at", where + "more than " + std::to_string(maxFrequencies) + " frequencies"};
+}
 
 // A result is given to standard output in parts of about this size as it is made.
 constexpr std::size_t outputPart = std::size_t{1} << 18;
@@ -78,6 +85,7 @@ std::vector<float> listOf(const std::string& text) {
         const std::string value = text.substr(start, comma - start);
         const std::string place = "item " + std::to_string(item);
         if (value.empty()) throw UsageError{"--at", place + " is empty"};
+        if (values.size() == maxFrequencies) throw tooManyFrequencies("");
         values.push_back(frequencyAt(place, value));
         if (comma == text.size()) return values;
         start = comma + 1;
@@ -103,6 +111,7 @@ std::vector<float> linesOf(std::string_view text, const std::string& name) {
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.ends_with('\r')) line.pop_back();
         if (line.empty()) continue;
+        if (values.size() == maxFrequencies) throw tooManyFrequencies(name + ": ");
         values.push_back(frequencyAt(name + ":" + std::to_string(number), line));
     }
     if (values.empty()) throw UsageError{"--at", name + ": holds no frequency"};

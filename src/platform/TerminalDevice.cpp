@@ -59,11 +59,16 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
     }
 }
 
-void endBySignal(int signal) {
+void putTerminalBack() {
     if (terminalTaken != 0) {
         writeAll(STDOUT_FILENO, resetBytes, resetLength);
         if (modesSaved) tcsetattr(STDOUT_FILENO, TCSANOW, &savedModes);
+        terminalTaken = 0;
     }
+}
+
+void endBySignal(int signal) {
+    putTerminalBack();
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -175,6 +180,8 @@ FunctionKey functionKeyOf(wint_t input) {
 }
 
 }  // namespace
+
+void restoreTerminalAtOnce() { putTerminalBack(); }
 
 TerminalDevice::TerminalDevice() {
     // Only the character type follows the user's locale (UTF-8 or not): numbers are read and

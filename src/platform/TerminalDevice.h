@@ -17,6 +17,11 @@ struct screen;  // the curses SCREEN, declared here so that callers need no curs
 
 namespace mixchart {
 
+// Puts the terminal back as it was before a TerminalDevice took it, at once and from anywhere
+// (it makes only async-signal-safe calls): for an end that cannot unwind, a failed allocation.
+// Nothing when no terminal is taken.
+void restoreTerminalAtOnce();
+
 class TerminalDevice final : public Device {
 public:
     // Takes over the terminal. Throws std::runtime_error when it cannot be set up.

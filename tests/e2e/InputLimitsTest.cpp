@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,78 @@ TEST(InputLimits, AFifoThatNeverComesDoesNotHoldOffTermination) {
     }
     std::remove(fifo.c_str());
 }
+
+// The work one command line can ask for is bounded: at most 100 sweeps for a plan and a million
+// frequencies for a table, a usage error naming the option beyond.
+TEST(InputLimits, TheWorkOfACommandLineIsBounded) {
+    std::vector<std::string> plan = {"plan",     "--type", "1",       "--fixed", "out=10:2000",
+                                     "--orders", "2:4",    "--guard", "1"};
+    for (int sweep = 0; sweep < 100; ++sweep) plan.insert(plan.end(), {"--sweep", "1000:1005"});
+    EXPECT_EQ(runProgram(plan).status, 0);
+    plan.insert(plan.end(), {"--sweep", "1000:1005"});
+    expectUsageError(plan, "--sweep: at most 100 sweeps, not 101");
+
+    std::string lines;
+    for (int line = 0; line < 1000001; ++line) lines += "1\n";
+    const std::string frequencies = writeFile("at.txt", lines);
+    expectUsageError({"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--delta", "1", "--at",
+                      "@" + frequencies},
+                     "--at: " + frequencies + ": more than 1000000 frequencies");
+    std::remove(frequencies.c_str());
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A run whose memory runs out (its address space limited) says so and ends with status 2,
+// whether the program's own allocation or one of the exact numbers' (GMP's) fails: the plan
+// under several limits meets both (GMP's own end is an abort, status 134), the menus reading a
+// large key script the program's own.
+TEST(InputLimits, MemoryRunningOutIsSaidAndStatus2) {
+    std::vector<std::string> plan = {"plan",     "--type", "1",       "--fixed", "out=10:2000",
+                                     "--orders", "2:20",   "--guard", "0.015",   "--passband", "990:2230"};
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        const std::string low = std::to_string(1010 + 10 * sweep);
+        plan.insert(plan.end(), {"--sweep", low + ".125:" + low + "5.375"});
+    }
+    const std::string keys = writeFile("keys", std::string(std::size_t{15} << 20, ' ') + "6\n");
+    const std::vector<std::string> menus = {"--keys", keys};
+    int ranOut = 0;
+    for (const auto& [arguments, limit] : {std::pair{plan, 64}, {plan, 88}, {plan, 112}, {plan, 136}, {plan, 160},
+                                           {plan, 184}, {menus, 24}}) {
+        SCOPED_TRACE(arguments.front() + " in " + std::to_string(limit) + " MiB");
+        int errors[2];
+        ASSERT_EQ(pipe(errors), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int none = open("/dev/null", O_RDWR);
+            dup2(none, 0);
+            dup2(none, 1);
+            dup2(errors[1], 2);
+            const rlimit bytes{rlim_t(limit) << 20, rlim_t(limit) << 20};
+            setrlimit(RLIMIT_AS, &bytes);
+            std::vector<std::string> argv{MIXCHART_EXECUTABLE};
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argp;
+            for (std::string& a : argv) argp.push_back(a.data());
+            argp.push_back(nullptr);
+            execv(argp[0], argp.data());
+            _exit(127);
+        }
+        close(errors[1]);
+        std::string said;
+        char buffer[512];
+        for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, std::size_t(got));
+        close(errors[0]);
+        int waitStatus = 0;
+        waitpid(pid, &waitStatus, 0);
+        if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0 && said.empty()) continue;  // it fitted
+        ++ranOut;
+        EXPECT_TRUE(WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 2) << waitStatus;
+        EXPECT_EQ(said, "mixchart: out of memory\n");
+    }
+    EXPECT_GE(ranOut, 4);
+    std::remove(keys.c_str());
+}
+#endif
 
 }  // namespace
 }  // namespace mixchart::testing

@@ -6,13 +6,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cli/CommandTable.h"
 #include "cli/UsageText.h"
 #include "console/ProgramTermination.h"
 #include "model/Decimal.h"
 #include "model/MessageText.h"
+#include "output/FileWriter.h"
 
 namespace mixchart {
 
@@ -128,6 +132,30 @@ const CommandEntry* commandNamed(const std::vector<std::string>& arguments) {
     return nullptr;
 }
 
+// Two outputs on one file would lose one of them (a file written whole replaces the other's, or
+// the other writes into the file its rename replaced): a usage error naming both.
+// Each output is the option, its value and whether it opens its file through a link (the
+// printer) or replaces a link at its name (a file written whole).
+struct NamedOutput {
+    const char* option;
+    const std::optional<std::string>& path;
+    bool throughLinks;
+};
+
+void rejectSharedOutputs(std::initializer_list<NamedOutput> outputs) {
+    std::vector<std::pair<const char*, std::optional<WrittenFile>>> files;
+    for (const NamedOutput& output : outputs) {
+        if (!output.path) continue;
+        std::optional<WrittenFile> file = fileWrittenAt(*output.path, output.throughLinks);
+        for (const auto& [earlier, earlierFile] : files) {
+            if (file && earlierFile == file) {
+                throw UsageError{output.option, std::string("names the same file as ") + earlier};
+            }
+        }
+        files.emplace_back(output.option, std::move(file));
+    }
+}
+
 // The options of the menus, as given.
 struct MenuArguments {
     std::optional<std::string> printer, saveChart, exportFile, font, keys, box;
@@ -179,6 +207,7 @@ struct MenuArguments {
 
     MenuOptions options() const {
         for (const auto& [name, value] : files()) requireValue(name, *value);
+        rejectSharedOutputs({{"--printer", printer, true}, {"--save-chart", saveChart, false}, {"--export", exportFile, false}});
         return MenuOptions{.printerPath = printer.value_or("/dev/lp0"),
                            .saveChartPath = saveChart,
                            .exportPath = exportFile,

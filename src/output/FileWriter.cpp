@@ -335,6 +335,24 @@ bool writeNewNumberedFile(const std::function<std::string(int)>& nameOf, int& nu
     return false;
 }
 
+std::optional<WrittenFile> fileWrittenAt(const std::string& path, bool throughLinks) {
+    const auto regularFile = [](const struct stat& file) -> std::optional<WrittenFile> {
+        if (!S_ISREG(file.st_mode)) return std::nullopt;
+        return std::pair{file.st_dev, file.st_ino};
+    };
+    struct stat file {};
+    if (const std::optional<int> descriptor = openDescriptorNamed(path)) {
+        return ::fstat(*descriptor, &file) == 0 ? regularFile(file) : std::nullopt;
+    }
+    struct stat name {};
+    const bool named = ::lstat(path.c_str(), &name) == 0;
+    const bool target = ::stat(path.c_str(), &file) == 0;
+    if (named && S_ISLNK(name.st_mode) && target && (throughLinks || !S_ISREG(file.st_mode))) return regularFile(file);
+    if (named && !S_ISLNK(name.st_mode)) return regularFile(name);
+    // Made anew at the name: a missing one, or a link that is replaced.
+    return withResolvedDirectory(path).value_or(path);
+}
+
 std::string numberedChartPath(const std::string& path, int number) {
     if (number <= 1) return path;
     const std::size_t slash = path.find_last_of('/');

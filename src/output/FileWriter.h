@@ -1,9 +1,14 @@
 // The one way the program writes a file that it was given the name of: whole or not at all.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 namespace mixchart {
 
@@ -27,6 +32,16 @@ bool writeFile(const std::string& path, std::string_view bytes, std::string& rea
 // at the name used or the one that failed; a failure leaves no file of its own.
 bool writeNewNumberedFile(const std::function<std::string(int)>& nameOf, int& number, std::string_view bytes,
                           std::string& path, std::string& reason);
+
+// The regular file that a write to a name changes: its device and inode where it exists, or the
+// name with its directory resolved where it is made anew (a missing name, or a link that
+// writeFile replaces).
+using WrittenFile = std::variant<std::pair<dev_t, ino_t>, std::string>;
+
+// The file that writeFile(path) changes, or with `throughLinks` an open for appending (which
+// follows links, as the printer's does); nothing for a device, a FIFO or a descriptor that is
+// not a regular file, which are written in place and never replaced.
+std::optional<WrittenFile> fileWrittenAt(const std::string& path, bool throughLinks);
 
 // The file of the n-th of a series of files named `path`: the path itself, then "-2", "-3", ...
 // before the extension.

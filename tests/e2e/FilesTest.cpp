@@ -324,6 +324,42 @@ TEST_F(FullFileSystemTest, AFullDiskLeavesTheOldFileWholeAndNoTemporary) {
     }
 }
 
+// Two outputs on one file, by its name, another name of it (a hard link) or a link the printer
+// writes through, are a usage error naming both, before anything is written; a link that a
+// file written whole replaces is another file, and devices are written in place by both.
+TEST_F(FilesTest, TwoOutputsOnOneFileAreAUsageError) {
+    std::ofstream(dir / "report.txt") << "earlier reports\n";
+    fs::create_hard_link(dir / "report.txt", dir / "same.csv");
+    fs::create_symlink(dir / "report.txt", dir / "link.txt");
+    std::ofstream(dir / "keys") << oneTable;
+    const std::string keys = (dir / "keys").string();
+    const auto at = [&](const char* name) { return (dir / name).string(); };
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--printer", at("report.txt"), "--export", at("same.csv")}, "--export: names the same file as --printer"},
+        {{"--printer", at("link.txt"), "--save-chart", at("report.txt")}, "--save-chart: names the same file as --printer"},
+        {{"--save-chart", at("new.png"), "--printer", at("new.png")}, "--save-chart: names the same file as --printer"},
+        {{"--printer", at("report.txt"), "--export", at("link.txt")}, nullptr},
+        {{"--printer", "/dev/null", "--export", "/dev/null"}, nullptr},
+    };
+    for (const auto& [arguments, error] : cases) {
+        SCOPED_TRACE(arguments[1] + " " + arguments[3]);
+        std::vector<std::string> run = arguments;
+        run.insert(run.end(), {"--keys", keys});
+        const Outcome outcome = runGuarded(run);
+        if (error != nullptr) {
+            EXPECT_EQ(outcome.status, 2);
+            EXPECT_EQ(outcome.errors, "mixchart: " + std::string(error) + "\nTry 'mixchart --help'\n");
+        } else {
+            EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        }
+    }
+    EXPECT_EQ(contents(dir / "report.txt"), "earlier reports\n");
+    EXPECT_FALSE(fs::exists(dir / "new.png"));
+}
+
 // mixchart started with the arguments, nothing on standard input, its output discarded and no
 // core dump at the signals whose default leaves one; its process id.
 pid_t startQuietly(const std::vector<std::string>& arguments) {

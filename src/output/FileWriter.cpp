@@ -84,8 +84,8 @@ private:
     sigset_t previous_;
 };
 
-// All the bytes to the descriptor: 0, or the error that stopped it. A descriptor opened without
-// blocking is waited on while it is full; a FIFO whose reader goes then fails with EPIPE.
+}  // namespace
+
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -105,6 +105,8 @@ int writeAll(int fd, std::string_view bytes) {
     }
     return 0;
 }
+
+namespace {
 
 // Closes the descriptor: 0, or the error that the close reports (a delayed write error).
 int closeDescriptor(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }

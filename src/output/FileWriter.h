@@ -12,6 +12,11 @@
 
 namespace mixchart {
 
+// All the bytes to the descriptor, the one write loop of the program's outputs: 0, or the error
+// that stopped it. A descriptor without blocking (a FIFO opened so, a non-blocking pipe given as
+// standard output) is waited on while it is full; a pipe whose reader goes then fails with EPIPE.
+int writeAll(int fd, std::string_view bytes);
+
 // Writes the bytes as the file `path`. A regular file is written to a new file beside it,
 // flushed to disk and renamed over the name only when complete, so that a failure leaves the
 // old file as it was and no partial file; a symbolic link at the name is replaced by the file,

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "console/ProgramTermination.h"
+#include "output/FileWriter.h"
 
 namespace mixchart {
 
@@ -29,12 +30,7 @@ int writeStandardOutput(std::FILE* out, std::string_view bytes, std::FILE* err) 
     if (std::fflush(out) != 0 || std::ferror(out)) return failed(errno, err);
     const int descriptor = fileno(out);
     if (descriptor < 0) return failed(EBADF, err);
-    while (!bytes.empty()) {
-        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return failed(written < 0 ? errno : EIO, err);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int error = writeAll(descriptor, bytes); error != 0) return failed(error, err);
     return exitStatus::normal;
 }
 

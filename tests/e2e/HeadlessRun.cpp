@@ -8,11 +8,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -65,6 +68,11 @@ HeadlessRun runProgramWithOutput(Output output, const std::vector<std::string>& 
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
         break;
+    case Output::slowNonBlockingPipe:
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        fcntl(pipeEnds[1], F_SETFL, fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        break;
     }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0);
 
@@ -88,6 +96,18 @@ HeadlessRun runProgramWithOutput(Output output, const std::vector<std::string>& 
     if (spawned != 0) throw std::runtime_error("cannot start " MIXCHART_EXECUTABLE);
     posix_spawn_file_actions_destroy(&actions);
     if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+    std::string piped;
+    if (output == Output::slowNonBlockingPipe) {
+        // A small read now and then, until the program has closed its end.
+        char buffer[4096];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) break;
+            piped.append(buffer, static_cast<std::size_t>(got));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        close(pipeEnds[0]);
+    }
     int waitStatus = 0;
     struct rusage usage {};
     wait4(pid, &waitStatus, 0, &usage);
@@ -95,7 +115,7 @@ HeadlessRun runProgramWithOutput(Output output, const std::vector<std::string>& 
     HeadlessRun run;
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
     run.peakMemoryKilobytes = usage.ru_maxrss;
-    run.output = readFile(outPath);
+    run.output = output == Output::slowNonBlockingPipe ? piped : readFile(outPath);
     run.errors = readFile(errPath);
     std::remove(inPath.c_str());
     std::remove(outPath.c_str());

@@ -25,8 +25,9 @@ struct HeadlessRun {
 };
 
 // Where a run's standard output goes: a file that is read back (or one that the run may write
-// only so many bytes of), /dev/full, nowhere (closed), or a pipe whose reader has already gone.
-enum class Output { file, limitedFile, full, closed, pipeWithoutReader };
+// only so many bytes of), /dev/full, nowhere (closed), a pipe whose reader has already gone, or
+// a pipe without blocking whose reader takes its time (so that it is often full).
+enum class Output { file, limitedFile, full, closed, pipeWithoutReader, slowNonBlockingPipe };
 
 // Starts mixchart with `--keys FILE` (FILE holding `keys`) and any further arguments.
 HeadlessRun runHeadless(const std::string& keys, const std::vector<std::string>& arguments = {});

@@ -47,6 +47,24 @@ TEST(StandardOutput, AFailedWriteEndsTheRunWithStatus4AndItsReason) {
     }
 }
 
+// Standard output a pipe without blocking that is often full: every writer waits for room and
+// writes all of it, as to a file; so do the tables at 3,000 frequencies (5 MB, in parts).
+TEST(StandardOutput, AFullPipeWithoutBlockingIsWaitedOn) {
+    std::string at = "130";
+    for (int i = 1; i < 3000; ++i) at += "," + std::to_string(130 + i % 50);
+    std::vector<std::vector<std::string>> all = writers;
+    all.push_back({"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:6", "--at", at, "--delta", "5000",
+                   "--format", "csv"});
+    for (const std::vector<std::string>& arguments : all) {
+        const HeadlessRun expected = runProgram(arguments, keys);
+        const HeadlessRun run = runProgramWithOutput(Output::slowNonBlockingPipe, arguments, keys);
+        EXPECT_EQ(run.status, expected.status) << arguments[0] << " " << arguments.size();
+        EXPECT_EQ(run.errors, expected.errors);
+        EXPECT_EQ(run.output.size(), expected.output.size());
+        EXPECT_TRUE(run.output == expected.output);
+    }
+}
+
 TEST(StandardOutput, TheLastSnapshotFailingEndsTheRunWith4) {
     // The output may hold the first two snapshots and a little of the last, "exit 0".
     const std::string whole = runProgram(writers[1], keys).output;

@@ -105,7 +105,8 @@ std::unique_ptr<Device> makeDevice(const MenuOptions& options, ChartFontSource& 
         try {
             return std::make_unique<WindowDevice>(font.font());
         } catch (const std::runtime_error& failure) {
-            error = failure.what();
+            // It may quote the environment (DISPLAY, TERM): escaped whole, as the font's message.
+            error = messageText(failure.what());
             return nullptr;
         }
     }
@@ -127,7 +128,7 @@ std::unique_ptr<Device> makeDevice(const MenuOptions& options, ChartFontSource& 
     try {
         return std::make_unique<TerminalDevice>();
     } catch (const std::runtime_error& failure) {
-        error = failure.what();
+        error = messageText(failure.what());
         return nullptr;
     }
 }
@@ -197,7 +198,7 @@ int runMain(int argc, char** argv) {
     }
 #ifndef MIXCHART_WINDOW_PROGRAM
     // SDL is loaded only by the window program, which this process becomes.
-    if (line.menus.window) return startupError(startWindowProgram(argv));
+    if (line.menus.window) return startupError(messageText(startWindowProgram(argv)));
 #endif
     return runMenus(line.menus);
 }

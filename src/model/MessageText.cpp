@@ -42,6 +42,15 @@ std::size_t sequenceLength(std::string_view text) {
     return length;
 }
 
+// Whether the three bytes at the start of `text` are a bidirectional control that changes the
+// order in which what follows is shown: U+202A to U+202E (E2 80 AA to AE), U+2066 to U+2069
+// (E2 81 A6 to A9).
+bool bidirectionalControl(std::string_view text) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (at(0) != 0xE2) return false;
+    return (at(1) == 0x80 && at(2) >= 0xAA && at(2) <= 0xAE) || (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9);
+}
+
 }  // namespace
 
 std::string messageText(std::string_view text) {
@@ -57,8 +66,9 @@ std::string messageText(std::string_view text) {
         const std::size_t length = byte < 0x80 ? 0 : sequenceLength(text);
         // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
         const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F;
-        if (length == 0 || c1) {
-            const std::size_t bytes = c1 ? 2 : 1;
+        const bool bidi = length == 3 && bidirectionalControl(text);
+        if (length == 0 || c1 || bidi) {
+            const std::size_t bytes = c1 ? 2 : bidi ? 3 : 1;
             for (std::size_t i = 0; i < bytes; ++i) appendEscaped(out, static_cast<unsigned char>(text[i]));
             text.remove_prefix(bytes);
             continue;

@@ -583,8 +583,12 @@ class WindowTest(unittest.TestCase):
         self.assertLess(used, 0.030, "an idle entry wait (the cursor blinking) took %.3f s of CPU" % used)
 
     def test_no_display_is_a_start_up_error(self):
+        # A display's name is quoted with its control bytes escaped, as all outside text is.
         cases = [({}, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"),
-                 ({"DISPLAY": ":4095"}, "cannot open the display (DISPLAY=:4095: ")]
+                 ({"DISPLAY": ":4095"}, "cannot open the display (DISPLAY=:4095: "),
+                 ({"DISPLAY": "\x1b]0;pwned\x07"}, "cannot open the display (DISPLAY=\\x1B]0;pwned\\x07: "),
+                 ({"WAYLAND_DISPLAY": "\u202eyalpsid", "XDG_RUNTIME_DIR": tempfile.gettempdir()},
+                  "cannot open the display (WAYLAND_DISPLAY=\\xE2\\x80\\xAEyalpsid: ")]
         for env, message in cases:
             environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
             environment.update(env)
@@ -594,6 +598,7 @@ class WindowTest(unittest.TestCase):
             self.assertLess(time.monotonic() - started, 1.0)
             self.assertEqual(run.returncode, 2, run.stderr)
             self.assertTrue(run.stderr.startswith("mixchart: " + message), run.stderr)
+            self.assertFalse(any(c in run.stderr for c in "\x1b\x07\u202e"), ascii(run.stderr))
             self.assertEqual(run.stdout, "")
 
 

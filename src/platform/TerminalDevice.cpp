@@ -196,6 +196,9 @@ TerminalDevice::TerminalDevice() {
     sigprocmask(SIG_BLOCK, &signals, &previousMask);
     modesSaved = tcgetattr(STDOUT_FILENO, &savedModes) == 0;  // curses sets its output terminal's modes
     installSignalHandlers();
+    // The size is the terminal's own (the window-size call), before LINES and COLUMNS, which may
+    // say less than it is and so refuse every key.
+    use_tioctl(TRUE);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         restoreSignalHandlers();
@@ -203,6 +206,17 @@ TerminalDevice::TerminalDevice() {
         throw std::runtime_error("cannot use this terminal (is TERM set?)");
     }
     set_term(screen_);
+    // A terminal that cannot place the cursor (TERM=dumb) would show the screen as one line.
+    if (capability("cup").empty()) {
+        const char* term = std::getenv("TERM");
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        restoreSignalHandlers();
+        sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+        throw std::runtime_error(std::string("cannot use this terminal: it cannot place the cursor (TERM=") +
+                                 (term != nullptr ? term : "") + ")");
+    }
     active_ = true;
 
     raw();     // Ctrl+C arrives as a key, not as a signal

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Ways out of the program on a real terminal (tmux panes): signals and Ctrl+C during an entry and
-# during the chart's key wait, each terminating signal during a printer write that is blocked, a
-# printer fault, a terminal shrunk and grown back, and keys typed while it is too small, which are
-# refused but Ctrl+C. After each, the terminal must be as it was (line mode and echo, cursor
+# during the chart's key wait, every other signal that ends a program, each terminating signal
+# during a printer write that is blocked, a printer fault, a terminal shrunk and grown back, and
+# keys typed while it is too small, which are refused but Ctrl+C; a terminal that cannot place
+# the cursor, refused before any screen, and LINES and COLUMNS that say less than the pane is. After each, the terminal must be as it was (line mode and echo, cursor
 # visible, alternate screen left) and the status the documented one: an exit's, or the signal
 # that ended it.
 set -euo pipefail
@@ -11,15 +12,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_common.sh"
 runs=0
 
-# Starts the program in a new pane; after it ends, how it ended and the terminal's modes are noted.
-start() {
+# Starts the program in a new pane (with the environment ENVIRONMENT, when set); after it ends,
+# how it ended, what it said on standard error and the terminal's modes are noted.
+launch() {
   case=$1
   shift
   [[ -z $socket ]] || tm kill-server 2>/dev/null || true
   socket="mixchart-faults-$$-$((runs += 1))"  # a server of its own for each run
   rm -f "$work"/*
   tm -f /dev/null new-session -d -s t -x 90 -y 30 \
-    "stty sane; ulimit -c 0; $here/note_end.py $work $program $*; stty -a > $work/stty; sleep 60"
+    "stty sane; ulimit -c 0; env ${ENVIRONMENT:-} $here/note_end.py $work $program $* 2>$work/err; \
+     stty -a > $work/stty; sleep 60"
+}
+start() {
+  launch "$@"
   wait_for "TYPE YOUR SELECTION AND PRESS RETURN"
 }
 
@@ -158,5 +164,18 @@ tm resize-window -t t -x 60 -y 20
 wait_for "Please enlarge the terminal to at least 80x25"
 tm send-keys -t t C-c
 expect_end 130
+
+# A terminal that cannot place the cursor: status 2 with the reason, before any screen.
+ENVIRONMENT=TERM=dumb launch "TERM=dumb"
+for _ in $(seq 100); do [[ -s $work/stty ]] && break; sleep 0.05; done
+grep -qx "status=2" "$work/status" || fail "$(cat "$work/status")"
+[[ $(cat "$work/err") == "mixchart: cannot use this terminal: it cannot place the cursor (TERM=dumb)" ]] ||
+  fail "said: $(cat "$work/err")"
+tm capture-pane -p -t t | grep -q "MIXCHART PROGRAM" && fail "a screen was shown"
+
+# LINES and COLUMNS that say less than the pane is: the pane's own size counts, keys are taken.
+ENVIRONMENT="LINES=10 COLUMNS=40" start "LINES and COLUMNS too small"
+answer 6
+expect_end 0
 
 echo "terminal faults passed"

@@ -34,7 +34,8 @@ locale_t commaLocale = nullptr;
 void makeCommaLocale() {
     char directory[] = "/tmp/mixchart-fuzz-locale-XXXXXX";
     if (mkdtemp(directory) == nullptr) return;
-    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + directory + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const std::string command =
+        std::string("localedef -i de_DE -f UTF-8 ") + directory + "/de_DE.UTF-8 >/dev/null 2>&1";
     (void)std::system(command.c_str());
     setenv("LOCPATH", directory, 1);
     // glibc keeps the parsed LOCPATH of a newlocale for good: made once, it is no leak to report.

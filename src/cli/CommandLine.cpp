@@ -132,16 +132,16 @@ const CommandEntry* commandNamed(const std::vector<std::string>& arguments) {
     return nullptr;
 }
 
-// Two outputs on one file would lose one of them (a file written whole replaces the other's, or
-// the other writes into the file its rename replaced): a usage error naming both.
-// Each output is the option, its value and whether it opens its file through a link (the
-// printer) or replaces a link at its name (a file written whole).
+// An output of the menus: the option, its value and whether it opens its file through a link
+// (the printer) or replaces a link at its name (a file written whole).
 struct NamedOutput {
     const char* option;
     const std::optional<std::string>& path;
     bool throughLinks;
 };
 
+// Two outputs on one file would lose one of them (a file written whole replaces the other's, or
+// the other writes into the file its rename replaced): a usage error naming both.
 void rejectSharedOutputs(std::initializer_list<NamedOutput> outputs) {
     std::vector<std::pair<const char*, std::optional<WrittenFile>>> files;
     for (const NamedOutput& output : outputs) {
@@ -207,7 +207,8 @@ struct MenuArguments {
 
     MenuOptions options() const {
         for (const auto& [name, value] : files()) requireValue(name, *value);
-        rejectSharedOutputs({{"--printer", printer, true}, {"--save-chart", saveChart, false}, {"--export", exportFile, false}});
+        rejectSharedOutputs(
+            {{"--printer", printer, true}, {"--save-chart", saveChart, false}, {"--export", exportFile, false}});
         return MenuOptions{.printerPath = printer.value_or("/dev/lp0"),
                            .saveChartPath = saveChart,
                            .exportPath = exportFile,

@@ -91,8 +91,8 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
     inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
     if (sweeps.empty()) throw UsageError{"--sweep", "is required"};
     if (sweeps.size() > maxPlanSweeps) {
-        throw UsageError{"--sweep", "at most " + std::to_string(maxPlanSweeps) + " sweeps, not " +
-                                        std::to_string(sweeps.size())};
+        throw UsageError{"--sweep",
+                         "at most " + std::to_string(maxPlanSweeps) + " sweeps, not " + std::to_string(sweeps.size())};
     }
     for (const std::string& sweep : sweeps) inputs.sweeps.push_back(exactSweepOf(sweep));
     inputs.guard = exactGuardOf(guard);

@@ -24,8 +24,7 @@ protected:
         TempDirectoryTest::SetUp();
         const std::string locales = (dir / "locales").string();
         const std::string command = "mkdir -p '" + locales + "' && localedef -i de_DE -f UTF-8 '" + locales +
-                                    "/de_DE.UTF-8' >/dev/null 2>&1; test -e '" + locales +
-                                    "/de_DE.UTF-8/LC_NUMERIC'";
+                                    "/de_DE.UTF-8' >/dev/null 2>&1; test -e '" + locales + "/de_DE.UTF-8/LC_NUMERIC'";
         if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no de_DE.UTF-8 locale can be generated";
         setenv("LOCPATH", locales.c_str(), 1);
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 not taken";

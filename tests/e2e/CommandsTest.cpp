@@ -549,7 +549,8 @@ TEST(Commands, UsageErrorsNameTheOption) {
         {{"--window", "--keys", "-"}, "--keys: cannot be given with --window"},
         // Two outputs on one file would lose one of them.
         {{"--printer", "report.txt", "--export", "report.txt"}, "--export: names the same file as --printer"},
-        {{"--save-chart", "x.png", "--keys", "-", "--export", "./x.png"}, "--export: names the same file as --save-chart"},
+        {{"--save-chart", "x.png", "--keys", "-", "--export", "./x.png"},
+         "--export: names the same file as --save-chart"},
         {{"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--sweep", "5:5", "--delta", "1", "--format",
           "csv"},
          "--sweep: must be A:B with A < B, not 5:5"},

@@ -16,10 +16,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <random>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -339,7 +339,8 @@ TEST_F(FilesTest, TwoOutputsOnOneFileAreAUsageError) {
         const char* error;
     } cases[] = {
         {{"--printer", at("report.txt"), "--export", at("same.csv")}, "--export: names the same file as --printer"},
-        {{"--printer", at("link.txt"), "--save-chart", at("report.txt")}, "--save-chart: names the same file as --printer"},
+        {{"--printer", at("link.txt"), "--save-chart", at("report.txt")},
+         "--save-chart: names the same file as --printer"},
         {{"--save-chart", at("new.png"), "--printer", at("new.png")}, "--save-chart: names the same file as --printer"},
         {{"--printer", at("report.txt"), "--export", at("link.txt")}, nullptr},
         {{"--printer", "/dev/null", "--export", "/dev/null"}, nullptr},
@@ -438,8 +439,8 @@ TEST_F(SignalsDuringWritesTest, MenusWritingChartsAndExports) {
     const std::string keysPath = (dir / "keys").string();
     expectCleanEnds(
         [&](const fs::path& at) {
-            return std::vector<std::string>{"--keys",    keysPath, "--save-chart", (at / "c.png").string(),
-                                            "--export", (at / "e.json").string()};
+            return std::vector<std::string>{
+                "--keys", keysPath, "--save-chart", (at / "c.png").string(), "--export", (at / "e.json").string()};
         },
         40, 300000);
 }

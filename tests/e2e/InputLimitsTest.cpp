@@ -154,9 +154,9 @@ TEST(InputLimits, TheWorkOfACommandLineIsBounded) {
     std::string lines;
     for (int line = 0; line < 1000001; ++line) lines += "1\n";
     const std::string frequencies = writeFile("at.txt", lines);
-    expectUsageError({"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--delta", "1", "--at",
-                      "@" + frequencies},
-                     "--at: " + frequencies + ": more than 1000000 frequencies");
+    expectUsageError(
+        {"table", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--delta", "1", "--at", "@" + frequencies},
+        "--at: " + frequencies + ": more than 1000000 frequencies");
     std::remove(frequencies.c_str());
 }
 
@@ -166,8 +166,8 @@ TEST(InputLimits, TheWorkOfACommandLineIsBounded) {
 // under several limits meets both (GMP's own end is an abort, status 134), the menus reading a
 // large key script the program's own.
 TEST(InputLimits, MemoryRunningOutIsSaidAndStatus2) {
-    std::vector<std::string> plan = {"plan",     "--type", "1",       "--fixed", "out=10:2000",
-                                     "--orders", "2:20",   "--guard", "0.015",   "--passband", "990:2230"};
+    std::vector<std::string> plan = {"plan", "--type",  "1",     "--fixed",    "out=10:2000", "--orders",
+                                     "2:20", "--guard", "0.015", "--passband", "990:2230"};
     for (int sweep = 0; sweep < 100; ++sweep) {
         const std::string low = std::to_string(1010 + 10 * sweep);
         plan.insert(plan.end(), {"--sweep", low + ".125:" + low + "5.375"});
@@ -175,8 +175,8 @@ TEST(InputLimits, MemoryRunningOutIsSaidAndStatus2) {
     const std::string keys = writeFile("keys", std::string(std::size_t{15} << 20, ' ') + "6\n");
     const std::vector<std::string> menus = {"--keys", keys};
     int ranOut = 0;
-    for (const auto& [arguments, limit] : {std::pair{plan, 64}, {plan, 88}, {plan, 112}, {plan, 136}, {plan, 160},
-                                           {plan, 184}, {menus, 24}}) {
+    for (const auto& [arguments, limit] :
+         {std::pair{plan, 64}, {plan, 88}, {plan, 112}, {plan, 136}, {plan, 160}, {plan, 184}, {menus, 24}}) {
         SCOPED_TRACE(arguments.front() + " in " + std::to_string(limit) + " MiB");
         int errors[2];
         ASSERT_EQ(pipe(errors), 0);

@@ -30,7 +30,9 @@ TEST(MessageText, ControlsAndInvalidUtf8AreEscapedTheRestKept) {
         {"\xE2\x82x", "\\xE2\\x82x"},                             // cut short before ASCII
         // The bidirectional controls that reverse how the rest reads (RLO "fdp.exe" shows as
         // "exe.pdf"), each end of both ranges; their neighbours are kept.
-        {"a\xE2\x80\xAE" "fdp.exe", "a\\xE2\\x80\\xAEfdp.exe"},
+        {"a\xE2\x80\xAE"
+         "fdp.exe",
+         "a\\xE2\\x80\\xAEfdp.exe"},
         {"\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9", "\\xE2\\x80\\xAA\\xE2\\x81\\xA6\\xE2\\x81\\xA9"},
         {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
     };

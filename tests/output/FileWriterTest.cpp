@@ -273,8 +273,8 @@ TEST_F(FileWriterTest, NoNameIsMadeInDev) {
     EXPECT_EQ(reason, "No such file or directory");
     int number = 2;
     std::string path;
-    EXPECT_FALSE(mixchart::writeNewNumberedFile([&](int n) { return absent + "-" + std::to_string(n); }, number,
-                                                bytes, path, reason));
+    EXPECT_FALSE(mixchart::writeNewNumberedFile([&](int n) { return absent + "-" + std::to_string(n); }, number, bytes,
+                                                path, reason));
     EXPECT_FALSE(fs::exists(fs::symlink_status(absent)));
     EXPECT_FALSE(fs::exists(fs::symlink_status(absent + "-2")));
     fs::remove(absent);

@@ -4,7 +4,10 @@ standard output, standard error, the exit status and the file an --output wrote,
 For a change that must not alter what the commands write (a redesign), against the build from
 before it; not part of the test suite, which has no earlier build.
 
-Usage: compare_builds.py OLD NEW [--count N] [--seed S] [--show K]
+Usage: compare_builds.py OLD NEW [--count N] [--seed S] [--show K] [--replace FROM TO ...]
+
+--replace FROM TO: in what the new build writes, FROM is read as TO before comparing (for a
+change that mends what a file says, such as a class renamed).
 
 Every command (table, chart, bands, plan) and every format, valid command lines mostly and
 some that are refused; each run in a directory of its own holding the same level file, so that
@@ -148,6 +151,7 @@ def main():
     parser.add_argument("--count", type=int, default=3000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--show", type=int, default=5)
+    parser.add_argument("--replace", nargs=2, action="append", default=[], metavar=("FROM", "TO"))
     options = parser.parse_args()
     options.old, options.new = os.path.abspath(options.old), os.path.abspath(options.new)
     r = random.Random(options.seed)
@@ -164,6 +168,9 @@ def main():
             args = spoiled(r, args)
         old = run(options.old, args, directories[0])
         new = run(options.new, args, directories[1])
+        for before, after in options.replace:
+            new = (new[0], new[1].replace(before.encode(), after.encode()), new[2],
+                   {name: data.replace(before.encode(), after.encode()) for name, data in new[3].items()})
         statuses[old[0]] = statuses.get(old[0], 0) + 1
         if old != new:
             differences += 1

@@ -4,6 +4,7 @@
 #include "model/Bands.h"
 #include "model/Mixer.h"
 #include "output/Exports.h"
+#include "platform/StandardOutput.h"
 
 namespace mixchart {
 
@@ -40,11 +41,11 @@ int runBands(const BandsCommand& command, std::FILE* out, std::FILE* err) {
     const MixerDescription mixer = describeMixer(*state);
     const std::vector<Band> bands = spurFreeBands(mixer, command.inputs);
     switch (command.format) {
-    case Format::csv: return writeOut(out, err, bandsCsv(bands));
-    case Format::json: return writeOut(out, err, bandsJson(mixer, command.inputs, bands));
+    case Format::csv: return writeStandardOutput(out, bandsCsv(bands), err);
+    case Format::json: return writeStandardOutput(out, bandsJson(mixer, command.inputs, bands), err);
     case Format::text: break;
     }
-    return writeOut(out, err, bandsText(bands));
+    return writeStandardOutput(out, bandsText(bands), err);
 }
 
 class BandsOptions final : public GivenOptions {

@@ -6,6 +6,7 @@
 #include "model/Mixer.h"
 #include "output/Exports.h"
 #include "output/FileWriter.h"
+#include "platform/StandardOutput.h"
 
 namespace mixchart {
 
@@ -69,10 +70,10 @@ std::optional<ProgramState> stateOfChart(const ChartCommand& command, std::FILE*
 int writeChartData(const ChartCommand& command, const ProgramState& state, std::FILE* out, std::FILE* err) {
     const MixerDescription mixer = describeMixer(state);
     const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));
-    if (*command.format == Format::csv) return writeOut(out, err, chartCsv(mixer, lines));
+    if (*command.format == Format::csv) return writeStandardOutput(out, chartCsv(mixer, lines), err);
     std::optional<GuardBands> bands;
     if (command.guard) bands = GuardBands{command.guard->guard, spurFreeBands(mixer, *command.guard)};
-    return writeOut(out, err, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands));
+    return writeStandardOutput(out, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands), err);
 }
 
 int runChart(const ChartCommand& command, std::FILE* out, std::FILE* err) {

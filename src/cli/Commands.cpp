@@ -26,9 +26,7 @@ std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::o
     return std::nullopt;
 }
 
-int writeOut(std::FILE* out, std::FILE* err, const std::string& text) { return writeStandardOutput(out, text, err); }
-
-int notWritten(std::FILE* err, const std::string& path, const std::string& reason) {
+int cannotWrite(std::FILE* err, const std::string& path, const std::string& reason) {
     std::fputs(cannotWriteMessage(path, reason).c_str(), err);
     return exitStatus::notWritten;
 }
@@ -37,7 +35,7 @@ int writeDrawing(const std::string& path, const DrawingList& drawing, const std:
                  std::FILE* err) {
     std::string reason;
     if (isSvgPath(path)) {
-        if (!writeFile(path, chartSvg(drawing), reason)) return notWritten(err, path, reason);
+        if (!writeFile(path, chartSvg(drawing), reason)) return cannotWrite(err, path, reason);
         return exitStatus::normal;
     }
     const FontResult font = loadChartFont(fontPath);
@@ -50,7 +48,7 @@ int writeDrawing(const std::string& path, const DrawingList& drawing, const std:
     TextScreen text;
     GraphicsScreen graphics(raster);
     replayDrawing(drawing, graphics, raster, text, *font.font);
-    if (!writePng(raster, path, reason)) return notWritten(err, path, reason);
+    if (!writePng(raster, path, reason)) return cannotWrite(err, path, reason);
     return exitStatus::normal;
 }
 

@@ -19,12 +19,8 @@ namespace mixchart {
 std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::optional<LevelOptions>& levels,
                                          std::FILE* err);
 
-// The result on standard output, as writeStandardOutput writes it: status 0, 4 when it cannot be
-// written (said on `err`), or 141 when the reader of a pipe has gone.
-int writeOut(std::FILE* out, std::FILE* err, const std::string& text);
-
 // A file that could not be written, said on `err` with its name as a message quotes it: status 4.
-int notWritten(std::FILE* err, const std::string& path, const std::string& reason);
+int cannotWrite(std::FILE* err, const std::string& path, const std::string& reason);
 
 // A drawing list written to `path`: as SVG for a .svg file, else as the 640x350 PNG of its replay
 // onto the raster with the chart font (`fontPath`, or the default one), which only then is

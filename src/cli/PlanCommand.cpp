@@ -7,6 +7,7 @@
 #include "output/Exports.h"
 #include "output/FileWriter.h"
 #include "output/PlanPlot.h"
+#include "platform/StandardOutput.h"
 
 namespace mixchart {
 
@@ -56,11 +57,11 @@ int runPlan(const PlanCommand& command, std::FILE* out, std::FILE* err) {
         return writeDrawing(*command.output, planPlot(mixer, command.inputs, plan), command.fontPath, err);
     }
     switch (command.format) {
-    case Format::csv: return writeOut(out, err, planCsv(plan));
-    case Format::json: return writeOut(out, err, planJson(mixer, command.inputs, plan));
+    case Format::csv: return writeStandardOutput(out, planCsv(plan), err);
+    case Format::json: return writeStandardOutput(out, planJson(mixer, command.inputs, plan), err);
     case Format::text: break;
     }
-    return writeOut(out, err, planText(mixer, command.inputs, plan));
+    return writeStandardOutput(out, planText(mixer, command.inputs, plan), err);
 }
 
 // --fixed PORT=P1:P2 as the mixer's own --fixed PORT=P1, which describes the mixer (the plan reads

@@ -186,7 +186,7 @@ public:
     // The text written if it is a part's worth (or `all` of it): the status, 0 when written.
     int written(bool all = false) {
         if (!all && text_.size() < outputPart) return exitStatus::normal;
-        const int status = writeOut(out_, err_, text_);
+        const int status = writeStandardOutput(out_, text_, err_);
         text_.clear();
         return status;
     }
@@ -239,14 +239,15 @@ int runTable(const TableCommand& command, std::FILE* out, std::FILE* err) {
     chooseAnalysis(state, at, command.delta, printerChoice);
     const MixerDescription mixer = describeMixer(state);
     switch (command.format) {
-    case Format::csv: return writeOut(out, err, tableCsv(mixer, spurTableRows(mixer, at, command.delta)));
+    case Format::csv: return writeStandardOutput(out, tableCsv(mixer, spurTableRows(mixer, at, command.delta)), err);
     case Format::json:
-        return writeOut(out, err, tableJson(mixer, at, command.delta, spurTableRows(mixer, at, command.delta)));
+        return writeStandardOutput(out, tableJson(mixer, at, command.delta, spurTableRows(mixer, at, command.delta)),
+                                   err);
     case Format::text: break;
     }
     std::string report;
     appendReport(state, report);
-    return writeOut(out, err, report);
+    return writeStandardOutput(out, report, err);
 }
 
 class TableOptions final : public GivenOptions {

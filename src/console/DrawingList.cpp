@@ -109,8 +109,10 @@ CellKinds cellKindsOf(const DrawingList& drawing) {
         switch (kind) {
         case LineKind::frame:
         case LineKind::grid: return static_cast<std::uint8_t>(CellKind::grid);
-        case LineKind::filterOutline: return static_cast<std::uint8_t>(CellKind::filterOutline);
-        case LineKind::spurLine: break;
+        case LineKind::filterOutline:
+        case LineKind::zoneMark: return static_cast<std::uint8_t>(CellKind::filterOutline);
+        case LineKind::spurLine:
+        case LineKind::marginCurve: break;
         }
         return static_cast<std::uint8_t>(CellKind::spurLine);
     };

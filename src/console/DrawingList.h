@@ -19,8 +19,9 @@
 
 namespace mixchart {
 
-// What a line or a box is.
-enum class LineKind { frame, grid, filterOutline, spurLine };
+// What a line or a box is: of a chart, or of a plan's margin plot (its margin curve, and the
+// marks of its zones and best plan).
+enum class LineKind { frame, grid, filterOutline, spurLine, marginCurve, zoneMark };
 
 // The world window put in force: the corners (x1, y1) and (x2, y2).
 struct WindowStep {

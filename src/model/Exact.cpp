@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "model/Decimal.h"
-#include "model/ExactForms.h"
 
 namespace mixchart {
 

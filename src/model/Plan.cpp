@@ -11,7 +11,7 @@ namespace mixchart {
 namespace {
 
 using exact::Checked;
-using exact::numberOf;
+using exact::converted;
 using exact::Overflow;
 using exact::rationalOf;
 
@@ -33,16 +33,16 @@ struct Inputs {
 
 template <typename Number>
 Inputs<Number> inputsOf(const PlanInputs& inputs) {
-    Inputs<Number> result{numberOf<Number>(inputs.fixedMin),
-                          numberOf<Number>(inputs.fixedMax),
+    Inputs<Number> result{converted<Number>(inputs.fixedMin),
+                          converted<Number>(inputs.fixedMax),
                           {},
-                          numberOf<Number>(inputs.guard),
+                          converted<Number>(inputs.guard),
                           std::nullopt,
                           exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder)};
     for (const auto& [from, to] : inputs.sweeps)
-        result.sweeps.emplace_back(numberOf<Number>(from), numberOf<Number>(to));
+        result.sweeps.emplace_back(converted<Number>(from), converted<Number>(to));
     if (inputs.passband)
-        result.passband = {numberOf<Number>(inputs.passband->low), numberOf<Number>(inputs.passband->high)};
+        result.passband = {converted<Number>(inputs.passband->low), converted<Number>(inputs.passband->high)};
     return result;
 }
 
@@ -136,7 +136,7 @@ struct Piece {
     std::vector<Line<Number>> lines;
     std::optional<std::pair<Number, Number>> shadow;
     std::tuple<int, int, int> order;  // enumeration, sweep, rule: the first names a limit
-    PlanLimit limit;
+    ClosingProduct limit;
 };
 
 template <typename Number>
@@ -233,8 +233,8 @@ template <typename Number>
 struct ZoneBounds {
     Number from;
     Number to;
-    std::optional<PlanLimit> fromLimit;
-    std::optional<PlanLimit> toLimit;
+    std::optional<ClosingProduct> fromLimit;
+    std::optional<ClosingProduct> toLimit;
 };
 
 // The zones: what the pieces' shadows leave of the admissible P, each end named by the piece that
@@ -250,7 +250,7 @@ std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Piece<Number>>& pieces
         return a->shadow->first < b->shadow->first || (a->shadow->first == b->shadow->first && a->order < b->order);
     });
     // A limit inside (P1, P2) and not where admissibility ends; otherwise none.
-    const auto limitAt = [&](const Number& at, const Piece<Number>* closer) -> std::optional<PlanLimit> {
+    const auto limitAt = [&](const Number& at, const Piece<Number>* closer) -> std::optional<ClosingProduct> {
         if (closer == nullptr || at == inputs.fixedMin || at == inputs.fixedMax) return std::nullopt;
         if ((range.lowOpen && at == range.low) || (range.highOpen && at == range.high)) return std::nullopt;
         return closer->limit;
@@ -523,7 +523,7 @@ Line<Number> lineOf(const Form<Number>& form, const Number& fixed) {
 template <typename Number>
 struct LeastMargin {
     Number margin;
-    PlanLimit limit;
+    ClosingProduct limit;
 };
 
 template <typename Number>
@@ -567,7 +567,7 @@ std::optional<LeastMargin<Number>> marginOf(const MixerDescription& mixer, const
     return least;
 }
 
-std::optional<PlanRange> rangeOf(const Interval<Rational>& range) {
+std::optional<PlanRange> planRangeOf(const Interval<Rational>& range) {
     if (range.empty()) return std::nullopt;
     return PlanRange{range.low, range.lowOpen, range.high, range.highOpen};
 }
@@ -606,7 +606,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     Plan answer;
     const Inputs<Number> inputs = inputsOf<Number>(plan);
     const Interval<Number> range = admissibleOf(mixer, inputs);
-    answer.admissible = rangeOf(rationalInterval(range));
+    answer.admissible = planRangeOf(rationalInterval(range));
     if (!answer.admissible) return answer;
     const std::vector<Piece<Number>> pieces = piecesOf(mixer, inputs, range);
     const std::vector<ZoneBounds<Number>> zones = zonesOf(pieces, inputs, range);
@@ -647,7 +647,7 @@ Answer solved(Answer (*checked)(const MixerDescription&, const PlanInputs&),
 
 template <typename Number>
 std::optional<PlanMargin> marginIn(const MixerDescription& mixer, const PlanInputs& plan, const Rational& fixed) {
-    const std::optional<LeastMargin<Number>> least = marginOf(mixer, inputsOf<Number>(plan), numberOf<Number>(fixed));
+    const std::optional<LeastMargin<Number>> least = marginOf(mixer, inputsOf<Number>(plan), converted<Number>(fixed));
     if (!least) return std::nullopt;
     return PlanMargin{rationalOf(least->margin), least->limit};
 }
@@ -656,7 +656,7 @@ std::optional<PlanMargin> marginIn(const MixerDescription& mixer, const PlanInpu
 
 std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const PlanInputs& inputs) {
     if (mixer.fixedCase == FixedCase::none) return std::nullopt;
-    return rangeOf(admissibleOf(mixer, inputsOf<Rational>(inputs)));
+    return planRangeOf(admissibleOf(mixer, inputsOf<Rational>(inputs)));
 }
 
 std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs) {

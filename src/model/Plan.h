@@ -34,20 +34,20 @@ struct PlanInputs {
 
 enum class PlanRule { window, passband, birdie };
 
-// What closes a zone at one end.
-struct PlanLimit {
+// The product, its sweep and its rule that close a zone at one end, or that limit the margin.
+struct ClosingProduct {
     SpurProduct product;
     int sweep = 0;  // 1-based, in the order given
     PlanRule rule = PlanRule::window;
 
-    bool operator==(const PlanLimit&) const = default;
+    bool operator==(const ClosingProduct&) const = default;
 };
 
 struct PlanZone {
     Rational from;
     Rational to;
-    std::optional<PlanLimit> fromLimit;
-    std::optional<PlanLimit> toLimit;
+    std::optional<ClosingProduct> fromLimit;
+    std::optional<ClosingProduct> toLimit;
     // The largest margin over the zone's closure and the lowest P where it is reached; none for
     // +infinity, at the lowest P where nothing can count. Set by solvePlan, not by planZones.
     Rational at = 0;
@@ -76,7 +76,7 @@ std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs&
 // as for the zones' ends). None, for +infinity, when nothing can count.
 struct PlanMargin {
     Rational margin;
-    PlanLimit limit;
+    ClosingProduct limit;
 };
 
 std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed);

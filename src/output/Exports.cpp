@@ -186,7 +186,7 @@ std::string_view ruleName(PlanRule rule) {
     return "";
 }
 
-void planLimitJson(JsonText& json, const std::optional<PlanLimit>& limit) {
+void planLimitJson(JsonText& json, const std::optional<ClosingProduct>& limit) {
     if (!limit) {
         json.null();
         return;
@@ -199,7 +199,7 @@ void planLimitJson(JsonText& json, const std::optional<PlanLimit>& limit) {
     json.close('}');
 }
 
-void csvLimit(std::string& out, const std::optional<PlanLimit>& limit) {
+void csvLimit(std::string& out, const std::optional<ClosingProduct>& limit) {
     if (!limit) {
         out += ",,,,";
         return;
@@ -215,7 +215,7 @@ std::string_view fixedWords(FixedCase fixedCase) {
     return traits != nullptr ? traits->words : "fixed frequency";
 }
 
-std::string limitText(const PlanLimit& limit) {
+std::string limitText(const ClosingProduct& limit) {
     std::string text = "N=" + std::to_string(limit.product.n) + " M=" + std::to_string(limit.product.m) + " sweep " +
                        std::to_string(limit.sweep) + ' ';
     text += ruleName(limit.rule);
@@ -224,7 +224,7 @@ std::string limitText(const PlanLimit& limit) {
 
 // What closes a zone at one end: its product, else the asked range's end, else the end of the
 // admissible plans.
-std::string zoneEndText(const std::optional<PlanLimit>& limit, const Rational& at, const PlanInputs& inputs) {
+std::string zoneEndText(const std::optional<ClosingProduct>& limit, const Rational& at, const PlanInputs& inputs) {
     if (limit) return limitText(*limit);
     if (at == inputs.fixedMin) return "P1";
     if (at == inputs.fixedMax) return "P2";
@@ -298,7 +298,7 @@ char* put(char* at, std::string_view text) { return std::copy(text.begin(), text
 
 char* putInteger(char* at, int value) { return std::to_chars(at, at + 12, value).ptr; }
 
-// A table row in three pieces around its offset and its spur frequency, each written at `at` and
+// A table row in three parts around its offset and its spur frequency, each written at `at` and
 // the end of it returned. The head: N and M (JSON: up to the offset's key).
 char* rowHead(char* at, TableForm form, SpurProduct product) {
     if (form == TableForm::csv) {
@@ -361,25 +361,25 @@ constexpr std::size_t longestRow = 3 * longestPiece + 2 * longestSingleText;
 
 TableRowText::TableRowText(const MixerDescription& mixer, TableForm form, Reuse reuse)
     : mixer_(mixer), form_(form), reuse_(reuse) {
-    if (reuse_ == Reuse::pieces) slots_.assign(productSlots, -1);
+    if (reuse_ == Reuse::productTexts) slots_.assign(productSlots, -1);
 }
 
-void TableRowText::make(Pieces& pieces, const SpurTableRow& row) const {
-    pieces.made = true;
-    pieces.crossing = row.crossing;
-    pieces.level = row.level;
+void TableRowText::make(ProductText& product, const SpurTableRow& row) const {
+    product.made = true;
+    product.crossing = row.crossing;
+    product.level = row.level;
     char text[longestPiece];
-    pieces.head.assign({text, rowHead(text, form_, row.product)});
-    pieces.middle.assign({text, rowMiddle(text, form_, row.crossing)});
-    pieces.tail.assign({text, rowTail(text, form_, mixer_, row)});
+    product.head.assign({text, rowHead(text, form_, row.product)});
+    product.middle.assign({text, rowMiddle(text, form_, row.crossing)});
+    product.tail.assign({text, rowTail(text, form_, mixer_, row)});
 }
 
-void TableRowText::Piece::assign(std::string_view text) {
+void TableRowText::ShortText::assign(std::string_view text) {
     std::copy(text.begin(), text.end(), bytes.begin());
     size = text.size();
 }
 
-const TableRowText::Pieces& TableRowText::piecesOf(const SpurTableRow& row) {
+const TableRowText::ProductText& TableRowText::productTextOf(const SpurTableRow& row) {
     const int n = row.product.n, m = row.product.m;
     if (std::abs(n) > highestOrder || std::abs(m) > highestOrder) {
         make(other_, row);
@@ -388,18 +388,18 @@ const TableRowText::Pieces& TableRowText::piecesOf(const SpurTableRow& row) {
     std::int16_t& slot =
         slots_[static_cast<std::size_t>((n + highestOrder) * (2 * highestOrder + 1) + m + highestOrder)];
     if (slot < 0) {
-        slot = static_cast<std::int16_t>(pieces_.size());
-        pieces_.emplace_back();
+        slot = static_cast<std::int16_t>(productTexts_.size());
+        productTexts_.emplace_back();
     }
-    Pieces& pieces = pieces_[static_cast<std::size_t>(slot)];
+    ProductText& product = productTexts_[static_cast<std::size_t>(slot)];
     // A product's crossing and level are the same in every table of a mixer; rows that say
     // otherwise are written as they are.
-    if (!pieces.made || !(pieces.crossing == row.crossing) || pieces.level != row.level) make(pieces, row);
-    return pieces;
+    if (!product.made || !(product.crossing == row.crossing) || product.level != row.level) make(product, row);
+    return product;
 }
 
 void TableRowText::append(std::string& out, const std::vector<SpurTableRow>& rows, std::optional<float> at) {
-    Piece first;
+    ShortText first;
     if (at) {
         char* end = writeNumber(first.bytes.data(), *at);
         *end++ = ',';
@@ -409,9 +409,9 @@ void TableRowText::append(std::string& out, const std::vector<SpurTableRow>& row
     // rows after it as long as the longest so far, made at once. A kept piece is copied at its
     // fixed length and the end moved on by its own, which that room allows; out has its length
     // again at the end.
-    const std::size_t most = 1 + Piece::room + longestRow;
-    const auto copied = [](const Piece& piece, char* to) {
-        std::memcpy(to, piece.bytes.data(), Piece::room);
+    const std::size_t most = 1 + ShortText::room + longestRow;
+    const auto copied = [](const ShortText& piece, char* to) {
+        std::memcpy(to, piece.bytes.data(), ShortText::room);
         return to + piece.size;
     };
     std::size_t used = out.size();
@@ -422,13 +422,13 @@ void TableRowText::append(std::string& out, const std::vector<SpurTableRow>& row
         char* text = out.data() + used;
         if (commas && row != rows.begin()) *text++ = ',';
         text = copied(first, text);
-        if (reuse_ == Reuse::pieces) {
-            const Pieces& pieces = piecesOf(*row);
-            text = copied(pieces.head, text);
+        if (reuse_ == Reuse::productTexts) {
+            const ProductText& product = productTextOf(*row);
+            text = copied(product.head, text);
             text = writeNumber(text, row->offset);
-            text = copied(pieces.middle, text);
+            text = copied(product.middle, text);
             text = writeNumber(text, row->spurFreq);
-            text = copied(pieces.tail, text);
+            text = copied(product.tail, text);
         } else {
             text = rowHead(text, form_, row->product);
             text = writeNumber(text, row->offset);
@@ -464,7 +464,7 @@ std::string tableJson(const MixerDescription& mixer, float at, float delta, cons
 }
 
 TableBatchWriter::TableBatchWriter(const MixerDescription& mixer, float delta, TableForm form)
-    : mixer_(mixer), delta_(delta), form_(form), rows_(mixer, form, TableRowText::Reuse::pieces) {}
+    : mixer_(mixer), delta_(delta), form_(form), rows_(mixer, form, TableRowText::Reuse::productTexts) {}
 
 void TableBatchWriter::begin(std::string& out) const {
     if (form_ == TableForm::csv) {

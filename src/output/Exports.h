@@ -33,7 +33,7 @@ public:
     // For the tables of one mixer at many frequencies, what a row says of its product alone (N,
     // M, the crossing, the kind, the level) is written once per product and kept, so that each
     // table writes only its offsets and spur frequencies anew.
-    enum class Reuse { none, pieces };
+    enum class Reuse { none, productTexts };
 
     TableRowText(const MixerDescription& mixer, TableForm form, Reuse reuse);
 
@@ -42,29 +42,29 @@ public:
 
 private:
     // A short text with room to spare, copied whole at that fixed length, its own length counted.
-    struct Piece {
+    struct ShortText {
         static constexpr std::size_t room = 64;
         std::array<char, room> bytes{};
         std::size_t size = 0;
         void assign(std::string_view text);  // at most `room` characters
     };
     // A row's text but for its offset and spur frequency: head, offset, middle, spurFreq, tail.
-    struct Pieces {
+    struct ProductText {
         bool made = false;
         float crossing = 0;
         std::optional<float> level;
-        Piece head, middle, tail;
+        ShortText head, middle, tail;
     };
-    const Pieces& piecesOf(const SpurTableRow& row);
-    void make(Pieces& pieces, const SpurTableRow& row) const;
+    const ProductText& productTextOf(const SpurTableRow& row);
+    void make(ProductText& product, const SpurTableRow& row) const;
 
     MixerDescription mixer_;
     TableForm form_;
     Reuse reuse_;
     std::size_t longestWritten_ = 0;  // the longest row so far
-    std::vector<Pieces> pieces_;
-    std::vector<std::int16_t> slots_;  // the index in pieces_ by N and M within the highest order, or -1
-    Pieces other_;                     // a product past them
+    std::vector<ProductText> productTexts_;
+    std::vector<std::int16_t> slots_;  // the index in productTexts_ by N and M within the highest order, or -1
+    ProductText other_;                // a product past them
 };
 
 // The tables of one mixer at many frequencies, written a part at a time into `out`, which the

@@ -371,8 +371,8 @@ void hatch(DrawingBuilder& drawing, double left, double right, Texts& texts) {
     }
 }
 
-// A finite piece of the margin cut exactly to the frame.
-struct Piece {
+// A finite stretch of the margin, from (p0, m0) to (p1, m1), cut exactly to the frame.
+struct Stretch {
     Rational p0, m0, p1, m1;
 };
 
@@ -388,12 +388,12 @@ bool narrow(const Rational& v0, const Rational& v1, const Rational& lo, const Ra
     return t0 <= t1;
 }
 
-std::optional<Piece> clipped(const Piece& piece, const Scale& scale) {
+std::optional<Stretch> clipped(const Stretch& piece, const Scale& scale) {
     Rational t0 = 0, t1 = 1;
     if (!narrow(piece.p0, piece.p1, scale.p1, scale.p2, t0, t1)) return std::nullopt;
     if (!narrow(piece.m0, piece.m1, scale.low, scale.high, t0, t1)) return std::nullopt;
     const Rational dp = piece.p1 - piece.p0, dm = piece.m1 - piece.m0;
-    return Piece{piece.p0 + t0 * dp, piece.m0 + t0 * dm, piece.p0 + t1 * dp, piece.m0 + t1 * dm};
+    return Stretch{piece.p0 + t0 * dp, piece.m0 + t0 * dm, piece.p0 + t1 * dp, piece.m0 + t1 * dm};
 }
 
 // The row of a margin at a jump: held inside the frame, +infinity at its top edge.
@@ -413,14 +413,14 @@ void drawMargin(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, T
         if (s.fromMargin && s.toMargin) {
             if (const auto c = clipped({s.from, *s.fromMargin, s.to, *s.toMargin}, scale)) {
                 line(drawing, scale.column(c->p0), scale.row(c->m0), scale.column(c->p1), scale.row(c->m1),
-                     LineKind::spurLine);
+                     LineKind::marginCurve);
             }
         } else {
             const Rational from = std::max(s.from, scale.p1), to = std::min(s.to, scale.p2);
             if (from <= to) {
                 const double a = scale.column(from), b = scale.column(to);
                 for (int r = 0; r < infinityRows; ++r) {
-                    line(drawing, a, frameTop - r, b, frameTop - r, LineKind::spurLine);
+                    line(drawing, a, frameTop - r, b, frameTop - r, LineKind::marginCurve);
                 }
                 const std::string text = "+INF";
                 const int first = textColumnOf(a), last = textColumnOf(b);
@@ -436,7 +436,7 @@ void drawMargin(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, T
             const double a = jumpRow(before, scale), b = jumpRow(after, scale);
             if (a != b) {
                 const double x = scale.column(s.to);
-                line(drawing, x, a, x, b, LineKind::spurLine);
+                line(drawing, x, a, x, b, LineKind::marginCurve);
             }
         }
     }
@@ -450,10 +450,10 @@ void drawZones(DrawingBuilder& drawing, const Plan& plan, const Scale& scale) {
         if (from > to) continue;
         const double a = scale.column(from), b = scale.column(to);
         for (int r = barFirstRow; r <= barLastRow; ++r) {
-            line(drawing, a, zero + r, b, zero + r, LineKind::filterOutline);
+            line(drawing, a, zero + r, b, zero + r, LineKind::zoneMark);
         }
-        line(drawing, a, zero - endTickHalfHeight, a, zero + endTickHalfHeight, LineKind::filterOutline);
-        line(drawing, b, zero - endTickHalfHeight, b, zero + endTickHalfHeight, LineKind::filterOutline);
+        line(drawing, a, zero - endTickHalfHeight, a, zero + endTickHalfHeight, LineKind::zoneMark);
+        line(drawing, b, zero - endTickHalfHeight, b, zero + endTickHalfHeight, LineKind::zoneMark);
     }
 }
 
@@ -467,7 +467,7 @@ void drawBest(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, Tex
                      .ay = worldY(y + bestMarkHalfSize),
                      .bx = worldX(x + bestMarkHalfSize),
                      .by = worldY(y - bestMarkHalfSize),
-                     .kind = LineKind::filterOutline});
+                     .kind = LineKind::zoneMark});
     // Numbers to about a ten-thousandth of each axis's span.
     const long pDecimals = std::max(0L, 4 - decimalExponent(scale.p2 - scale.p1));
     const long marginDecimals = std::max(0L, 4 - decimalExponent(scale.high - scale.low));
@@ -490,7 +490,7 @@ void drawBest(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, Tex
 // several sweeps and the rule's letter when it is not the window. Staggered over three rows under
 // the P numbers, each covering its end's column, with a dotted leader down to it from the zone's
 // end tick; an end with no room left in any row is not labelled, and the key says how many.
-std::string endLabelOf(const PlanLimit& limit, bool severalSweeps) {
+std::string endLabelOf(const ClosingProduct& limit, bool severalSweeps) {
     std::string text = std::to_string(limit.product.n);
     text += ',';
     text += std::to_string(limit.product.m);
@@ -507,7 +507,7 @@ void drawZoneEnds(DrawingBuilder& drawing, const Plan& plan, const PlanInputs& i
                   Texts& texts) {
     struct End {
         Rational p;
-        PlanLimit limit;
+        ClosingProduct limit;
     };
     std::vector<End> ends;
     for (const PlanZone& zone : plan.zones) {
@@ -534,7 +534,7 @@ void drawZoneEnds(DrawingBuilder& drawing, const Plan& plan, const PlanInputs& i
             const int column = std::max(centred, nextFree[level]);
             if (column > latest) continue;
             const int row = firstEndLabelRow + level;
-            line(drawing, x, zero + endTickHalfHeight + 1, x, (row - 1) * cellHeight - 1, LineKind::filterOutline,
+            line(drawing, x, zero + endTickHalfHeight + 1, x, (row - 1) * cellHeight - 1, LineKind::zoneMark,
                  leaderPattern);
             texts.add(row, column, text);
             nextFree[level] = column + length + 1;

@@ -21,11 +21,19 @@ namespace {
 // outlines a colour of their own, frame and grid dim. Strokes keep one device pixel at any scale
 // where the renderer knows vector-effect, and are never snapped to the pixel grid, which at a
 // scale like 640x480's 1.37 would make some rows of a grid twice as thick as others.
-constexpr std::string_view header =
+// A plot's margin curve is bright as a spur line, its zones' marks coloured as filter outlines.
+constexpr std::string_view chartHeader =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 350\" width=\"640\" height=\"480\" "
     "preserveAspectRatio=\"none\">\n"
     "<style>line,path{stroke-width:1;fill:none;vector-effect:non-scaling-stroke}.frame,.grid{stroke:#808080}"
     ".filter{stroke:#ffd000}.spur{stroke:#fff}rect{fill:#000}"
+    "text{fill:#fff;font-family:monospace;font-size:13px}</style>\n"
+    "<rect width=\"640\" height=\"350\"/>\n";
+constexpr std::string_view plotHeader =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 350\" width=\"640\" height=\"480\" "
+    "preserveAspectRatio=\"none\">\n"
+    "<style>line,path{stroke-width:1;fill:none;vector-effect:non-scaling-stroke}.frame,.grid{stroke:#808080}"
+    ".zone{stroke:#ffd000}.margin{stroke:#fff}rect{fill:#000}"
     "text{fill:#fff;font-family:monospace;font-size:13px}</style>\n"
     "<rect width=\"640\" height=\"350\"/>\n";
 
@@ -35,8 +43,20 @@ std::string_view classOf(LineKind kind) {
     case LineKind::grid: return "grid";
     case LineKind::filterOutline: return "filter";
     case LineKind::spurLine: return "spur";
+    case LineKind::marginCurve: return "margin";
+    case LineKind::zoneMark: return "zone";
     }
     return "spur";
+}
+
+// The header for what the drawing is: a plan's margin plot, or a chart.
+std::string_view headerOf(const DrawingList& drawing) {
+    const auto ofPlot = [](LineKind kind) { return kind == LineKind::marginCurve || kind == LineKind::zoneMark; };
+    for (const DrawingStep& step : drawing.steps) {
+        if (const auto* line = std::get_if<LineStep>(&step); line && ofPlot(line->kind)) return plotHeader;
+        if (const auto* box = std::get_if<BoxStep>(&step); box && ofPlot(box->kind)) return plotHeader;
+    }
+    return chartHeader;
 }
 
 // The SVG's text as it is written: each piece copied to the end of a buffer that grows when it
@@ -290,7 +310,7 @@ void appendText(SvgText& out, const TextStep& text) {
 // with its title within 200 bytes and its kind twice, a text's within 110 and its characters as
 // UTF-8.
 std::size_t sizeEstimate(const DrawingList& drawing, const std::vector<RowCells>& visible) {
-    std::size_t size = header.size() + 16;
+    std::size_t size = chartHeader.size() + 16;
     std::size_t nextRun = 0;
     for (const DrawingStep& step : drawing.steps) {
         if (const auto* text = std::get_if<TextStep>(&step)) {
@@ -310,7 +330,7 @@ std::string chartSvg(const DrawingList& drawing) {
     // A run whose every cell a later run's box covers leaves nothing to see; it is left out.
     const std::vector<RowCells> visible = visibleTextCells(drawing, ScrollEffect::none);
     SvgText out(sizeEstimate(drawing, visible));
-    out << header;
+    out << headerOf(drawing);
     GraphicsScreen graphics;  // maps and clips only
     std::size_t nextRun = 0;
     for (const DrawingStep& step : drawing.steps) {

@@ -14,14 +14,14 @@ void ChartSaver::chartFinished(const DrawingList& drawing, const Display& displa
     std::string error;
     if (svg_) bytes = chartSvg(drawing);
     if (!svg_ && !encodePng(display.raster, bytes, error)) {
-        notWritten(files_.name(), error);
+        noteNotWritten(files_.name(), error);
     } else if (!files_.write(bytes, path, error)) {
-        notWritten(path, error);
+        noteNotWritten(path, error);
     }
     ForwardingDevice::chartFinished(drawing, display);
 }
 
-void ChartSaver::notWritten(const std::string& path, const std::string& reason) {
+void ChartSaver::noteNotWritten(const std::string& path, const std::string& reason) {
     errors_.push_back(cannotWriteMessage(path, reason));
     ForwardingDevice::fileNotWritten(path, reason);
 }

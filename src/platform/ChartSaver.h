@@ -24,7 +24,7 @@ public:
     bool failed() const { return !errors_.empty(); }
 
 private:
-    void notWritten(const std::string& path, const std::string& reason);
+    void noteNotWritten(const std::string& path, const std::string& reason);
 
     FileSeries files_;
     bool svg_;

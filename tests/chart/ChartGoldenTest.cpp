@@ -147,7 +147,9 @@ char letterOf(const DrawingStep& step) {
     case LineKind::grid: return 'G';
     case LineKind::filterOutline: return 'F';
     case LineKind::spurLine: return 'S';
-    case LineKind::frame: break;
+    case LineKind::frame:
+    case LineKind::marginCurve:
+    case LineKind::zoneMark: break;  // a chart draws none
     }
     return '?';
 }

@@ -16,13 +16,13 @@
 
 namespace mixchart {
 
-[[maybe_unused]] static void PrintTo(const PlanLimit& limit, std::ostream* out) {
+[[maybe_unused]] static void PrintTo(const ClosingProduct& limit, std::ostream* out) {
     *out << "(" << limit.product.n << ", " << limit.product.m << ") sweep " << limit.sweep << " rule "
          << static_cast<int>(limit.rule);
 }
 
 [[maybe_unused]] static void PrintTo(const PlanZone& zone, std::ostream* out) {
-    const auto limit = [&](const std::optional<PlanLimit>& l) {
+    const auto limit = [&](const std::optional<ClosingProduct>& l) {
         if (l) {
             PrintTo(*l, out);
         } else {
@@ -55,7 +55,7 @@ PlanInputs planInputs(Rational p1, Rational p2, std::vector<Sweep> sweeps, Ratio
             .maxOrder = maxOrder};
 }
 
-PlanLimit limit(int n, int m, int sweep, PlanRule rule) {
+ClosingProduct limit(int n, int m, int sweep, PlanRule rule) {
     return {{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)}, sweep, rule};
 }
 
@@ -232,7 +232,7 @@ MixerDescription mixerFor(const Question& q) {
 struct Forbidden {
     Rational low, high;
     std::tuple<int, int, int> order;
-    PlanLimit limit;
+    ClosingProduct limit;
 };
 
 // The admissible P: every one of Fin, Flo, Fout above zero at both ends of every sweep (each is
@@ -333,7 +333,7 @@ std::vector<PlanZone> referenceZones(const Question& q) {
         return std::none_of(forbidden.begin(), forbidden.end(),
                             [&](const Forbidden& f) { return f.low <= a && b <= f.high; });
     };
-    const auto nameAt = [&](const Rational& at, bool closingFrom) -> std::optional<PlanLimit> {
+    const auto nameAt = [&](const Rational& at, bool closingFrom) -> std::optional<ClosingProduct> {
         if (at == in.fixedMin || at == in.fixedMax) return std::nullopt;
         if ((at == admissible->low && admissible->lowOpen) || (at == admissible->high && admissible->highOpen)) {
             return std::nullopt;
@@ -488,7 +488,7 @@ TEST(Plan, TheMarginIsAboveZeroInTheZonesOnlyAndNamesItsProduct) {
                       .passband = Passband{100, 120},
                       .minOrder = 2,
                       .maxOrder = 2};
-    const PlanLimit image{{-1, 1}, 1, PlanRule::passband};
+    const ClosingProduct image{{-1, 1}, 1, PlanRule::passband};
     for (const auto& [p, margin] : {std::pair<int, int>{30, 40}, {5, 0}, {10, 0}, {11, 2}}) {
         SCOPED_TRACE(p);
         const std::optional<PlanMargin> at = marginAt(mixer, inputs, p);
@@ -501,7 +501,7 @@ TEST(Plan, TheMarginIsAboveZeroInTheZonesOnlyAndNamesItsProduct) {
     const std::optional<PlanMargin> window = marginAt(mixer, inputs, 30);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->margin, 55);
-    EXPECT_EQ(window->limit, (PlanLimit{{-1, 1}, 1, PlanRule::window}));
+    EXPECT_EQ(window->limit, (ClosingProduct{{-1, 1}, 1, PlanRule::window}));
     // A box that leaves no product of order 2: nothing can count, the margin is +infinity.
     mixer.box = ProductBox{1, 0};
     EXPECT_FALSE(marginAt(mixer, inputs, 30));
@@ -543,7 +543,7 @@ namespace {
 // least lies at an end of those F or where a piece of it changes: it is looked for only there.
 struct ReferenceMargin {
     Rational margin;
-    PlanLimit limit;
+    ClosingProduct limit;
 };
 
 Rational magnitude(const Rational& v) { return v < 0 ? Rational(-v) : v; }

@@ -202,7 +202,7 @@ TEST(ChartExports, LettersFollowTheCodePage) {
 namespace mixchart {
 namespace {
 
-PlanLimit planLimit(int n, int m, int sweep, PlanRule rule) {
+ClosingProduct planLimit(int n, int m, int sweep, PlanRule rule) {
     return {{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)}, sweep, rule};
 }
 

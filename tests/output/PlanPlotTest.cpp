@@ -193,7 +193,7 @@ PlanInputs inputsOf(Rational p1, Rational p2, std::size_t sweeps = 1) {
     return inputs;
 }
 
-PlanLimit limit(int n, int m, int sweep = 1, PlanRule rule = PlanRule::window) {
+ClosingProduct limit(int n, int m, int sweep = 1, PlanRule rule = PlanRule::window) {
     return {{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)}, sweep, rule};
 }
 
@@ -228,7 +228,7 @@ struct TwoZones {
 // The bars under the zero line: the horizontal zone marks.
 std::vector<Line> zoneBars(const Svg& svg) {
     std::vector<Line> bars;
-    for (const Line& l : svg.of("filter")) {
+    for (const Line& l : svg.of("zone")) {
         if (l.horizontal()) bars.push_back(l);
     }
     return bars;
@@ -247,7 +247,7 @@ TEST(PlanPlot, MarginZonesAndBestStandAtTheirValues) {
     const Axes axes = axesOf(svg, c.inputs);
 
     // Every piece of the margin is a bright line between its vertices.
-    const std::vector<Line> curve = svg.of("spur");
+    const std::vector<Line> curve = svg.of("margin");
     for (const PlanSegment& s : c.plan.margin) {
         SCOPED_TRACE(nearestDouble(s.from));
         const auto near = [&](const Line& l) {
@@ -271,7 +271,7 @@ TEST(PlanPlot, MarginZonesAndBestStandAtTheirValues) {
             return std::abs(l.fromX() - from) <= 0.5 && std::abs(l.toX() - to) <= 0.5 && l.fromY() > zero->fromY();
         }));
         for (const double x : {from, to}) {
-            const std::vector<Line> marks = svg.of("filter");
+            const std::vector<Line> marks = svg.of("zone");
             EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Line& l) {
                 return l.vertical() && std::abs(l.fromX() - x) <= 0.5 && std::min(l.fromY(), l.toY()) < zero->fromY() &&
                        std::max(l.fromY(), l.toY()) > zero->fromY();
@@ -283,7 +283,7 @@ TEST(PlanPlot, MarginZonesAndBestStandAtTheirValues) {
     // The best plan: a square centred on its P and margin, at the curve's highest point.
     std::vector<Box> marks;
     for (const Box& b : svg.boxes) {
-        if (b.kind == "filter") marks.push_back(b);
+        if (b.kind == "zone") marks.push_back(b);
     }
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_NEAR(marks[0].centreX(), axes.column(c.plan.best->at), 0.5);
@@ -448,8 +448,8 @@ TEST(PlanPlot, NoAdmissiblePIsOneLineInTheFrame) {
     const Svg svg(chartSvg(planPlot(mixer(), inputsOf(150, 200), plan)));
     EXPECT_GT(svg.frame.right - svg.frame.left, 400);
     EXPECT_TRUE(svg.hasText("NO PLAN: AT EVERY FIXED OUT A FREQUENCY IS AT OR BELOW 0"));
-    EXPECT_TRUE(svg.of("spur").empty());
-    EXPECT_TRUE(svg.of("filter").empty());
+    EXPECT_TRUE(svg.of("margin").empty());
+    EXPECT_TRUE(svg.of("zone").empty());
     EXPECT_EQ(zeroLine(svg), nullptr);
 }
 
@@ -461,7 +461,7 @@ TEST(PlanPlot, OneZoneOfInfiniteMarginEverywhere) {
     plan.zones = {{0, 100, std::nullopt, std::nullopt, 0, std::nullopt}};
     const Svg svg(chartSvg(planPlot(mixer(), inputsOf(0, 100), plan)));
     int topRows = 0;
-    for (const Line& l : svg.of("spur")) {
+    for (const Line& l : svg.of("margin")) {
         EXPECT_TRUE(l.horizontal());
         EXPECT_EQ(l.fromX(), svg.frame.left);
         EXPECT_EQ(l.toX(), svg.frame.right);
@@ -496,7 +496,7 @@ TEST(PlanPlot, AllMarginsNegativeShowTheLeastBad) {
     EXPECT_TRUE(svg.hasText("LEAST BAD P=40 MARGIN=-0.25"));
     std::vector<Box> marks;
     for (const Box& b : svg.boxes) {
-        if (b.kind == "filter") marks.push_back(b);
+        if (b.kind == "zone") marks.push_back(b);
     }
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_NEAR(marks[0].centreX(), axes.column(40), 0.5);
@@ -531,7 +531,7 @@ TEST(PlanPlot, AHugeMarginDoesNotFlattenThePicture) {
     EXPECT_GT(top, 5);
     EXPECT_LT(top, 10);
     bool peak = false, climb = false, infinity = false;
-    for (const Line& l : svg.of("spur")) {
+    for (const Line& l : svg.of("margin")) {
         peak = peak || (std::abs(l.toX() - axes.column(20)) <= 0.5 && std::abs(l.toY() - axes.row(5)) <= 1);
         climb = climb || (std::abs(l.fromX() - axes.column(40)) <= 0.5 && l.toY() == svg.frame.top);
         infinity = infinity || (l.horizontal() && l.fromY() <= svg.frame.top &&

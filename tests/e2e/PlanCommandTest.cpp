@@ -115,6 +115,15 @@ TEST(PlanCommand, NoPlanWhereTheLoWouldBeAtOrBelowZero) {
     EXPECT_EQ(none.output, R"({"mixer":{"type":1,"fixed":"out","vary":[150,200],"orders":[2,2.5],"products":"all"},)"
                            R"("sweeps":[[100,120]],"guard":0,"zones":[],"best":null})"
                            "\n");
+    // A range that reaches the admissible P only at an end where the output is zero, which is
+    // no plan: an output from -5 to 0.
+    const std::vector<std::string> touching = {"--type", "1",       "--fixed", "out=-5:0", "--orders", "2:3",
+                                               "--sweep", "100:120", "--guard", "1",        "--format", "json"};
+    const HeadlessRun point = runProgram(plan(touching));
+    EXPECT_EQ(point.status, 0);
+    EXPECT_EQ(point.output, R"({"mixer":{"type":1,"fixed":"out","vary":[-5,0],"orders":[2,3],"products":"all"},)"
+                            R"("sweeps":[[100,120]],"guard":1,"zones":[],"best":null})"
+                            "\n");
 }
 
 TEST(PlanCommand, TheMarginPlotAsSvgOrPngAndAFileThatCannotBeWritten) {

@@ -89,8 +89,9 @@ void HeaviestBands(benchmark::State& bench) {
     }
     const double solveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                                 static_cast<double>(iterations);
-    bench.counters["products"] =
-        static_cast<double>(spurProducts(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.box).size());
+    int products = 0;
+    forEachProduct(mixer.products, mixer.minOrder, mixer.maxOrder, mixer.box, [&](SpurProduct) { ++products; });
+    bench.counters["products"] = products;
     bench.counters["bands"] = static_cast<double>(bands);
     static const double scan = scanSeconds(mixer);  // once: it takes about two seconds
     bench.counters["scan_ratio"] = scan / solveSeconds;

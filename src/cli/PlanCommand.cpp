@@ -69,8 +69,8 @@ int runPlan(const PlanCommand& command, std::FILE* out, std::FILE* err) {
 std::pair<std::string, std::string> fixedRangeOf(const std::string& fixed) {
     const std::size_t equals = fixed.find('=');
     const std::size_t colon = fixed.find(':');
-    if (equals == std::string::npos || colon == std::string::npos || colon < equals ||
-        fixed.find(':', colon + 1) != std::string::npos || !fixedChoiceOfPort(fixed.substr(0, equals))) {
+    if (equals == std::string::npos || colon == std::string::npos || fixed.find(':', colon + 1) != std::string::npos ||
+        !fixedChoiceOfPort(fixed.substr(0, equals))) {
         throw UsageError{"--fixed", "must be out=P1:P2, lo=P1:P2 or in=P1:P2, not '" + fixed + "'"};
     }
     return {fixed.substr(0, colon), fixed.substr(equals + 1)};

@@ -40,7 +40,6 @@ public:
     void setWindow(float x1, float y1, float x2, float y2);
     // No window in force: coordinates are pixel positions.
     void clearWindow() { windowInForce_ = false; }
-    bool windowInForce() const { return windowInForce_; }
 
     // The line from A to B, both ends included, drawn from the end with the smaller pixel column
     // (from A when the columns are equal). Before each pixel the pattern is rotated left by one;

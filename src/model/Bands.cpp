@@ -230,14 +230,4 @@ std::vector<Band> spurFreeBands(const MixerDescription& mixer, const BandInputs&
     return bands;
 }
 
-std::vector<Band> spurFreeBands(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard) {
-    return spurFreeBands(mixer, BandInputs{.fixed = Rational(fixedFrequencyOf(mixer)),
-                                           .sweepMin = Rational(sweepMin),
-                                           .sweepMax = Rational(sweepMax),
-                                           .guard = Rational(guard),
-                                           .passband = std::nullopt,
-                                           .minOrder = Rational(mixer.minOrder),
-                                           .maxOrder = Rational(mixer.maxOrder)});
-}
-
 }  // namespace mixchart

@@ -46,7 +46,4 @@ struct BandInputs {
 // The mixer's type, case, product set, box and levels with the exact inputs.
 std::vector<Band> spurFreeBands(const MixerDescription& mixer, const BandInputs& inputs);
 
-// The same with the mixer's own fixed frequency and orders, and the rest as given.
-std::vector<Band> spurFreeBands(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard);
-
 }  // namespace mixchart

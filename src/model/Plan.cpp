@@ -240,8 +240,7 @@ struct ZoneBounds {
 // The zones: what the pieces' shadows leave of the admissible P, each end named by the piece that
 // closes it there.
 template <typename Number>
-std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Piece<Number>>& pieces, const Inputs<Number>& inputs,
-                                        const Interval<Number>& range) {
+std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Piece<Number>>& pieces, const Interval<Number>& range) {
     std::vector<const Piece<Number>*> shadows;
     for (const Piece<Number>& piece : pieces) {
         if (piece.shadow) shadows.push_back(&piece);
@@ -249,10 +248,10 @@ std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Piece<Number>>& pieces
     std::sort(shadows.begin(), shadows.end(), [](const Piece<Number>* a, const Piece<Number>* b) {
         return a->shadow->first < b->shadow->first || (a->shadow->first == b->shadow->first && a->order < b->order);
     });
-    // A limit inside (P1, P2) and not where admissibility ends; otherwise none.
-    const auto limitAt = [&](const Number& at, const Piece<Number>* closer) -> std::optional<ClosingProduct> {
-        if (closer == nullptr || at == inputs.fixedMin || at == inputs.fixedMax) return std::nullopt;
-        if ((range.lowOpen && at == range.low) || (range.highOpen && at == range.high)) return std::nullopt;
+    // An end that a piece closes names it. Such an end lies inside the admissible P (a shadow's
+    // high end above its start, a low end below its end), so never at P1, P2 or where plans stop.
+    const auto limitAt = [](const Piece<Number>* closer) -> std::optional<ClosingProduct> {
+        if (closer == nullptr) return std::nullopt;
         return closer->limit;
     };
     std::vector<ZoneBounds<Number>> zones;
@@ -260,7 +259,7 @@ std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Piece<Number>>& pieces
     const Piece<Number>* closer = nullptr;  // what reaches there; none at the admissible range's start
     const auto addZone = [&](const Number& to, const Piece<Number>* next) {
         if (!(reach < to)) return;
-        zones.push_back({reach, to, limitAt(reach, closer), limitAt(to, next)});
+        zones.push_back({reach, to, limitAt(closer), limitAt(next)});
     };
     for (const Piece<Number>* piece : shadows) {
         const auto& [low, high] = *piece->shadow;
@@ -461,7 +460,7 @@ Peak<Number> peakOf(const Envelope<Number>& envelope, const Number& from, const 
         if (!(envelope[k + 1].x > from)) continue;
         if (!(node.x < to)) break;
         if (node.x > from) offer(node.x, node.value);
-        if (!node.next) offer(node.x < from ? from : node.x, std::nullopt);
+        if (!node.next && node.x >= from) offer(node.x, std::nullopt);
     }
     offer(to, envelopeAt(envelope, to));
     return *peak;
@@ -492,27 +491,13 @@ std::optional<std::pair<Number, Number>> wherePositive(const Line<Number>& g, Nu
     return std::pair<Number, Number>{from, to};
 }
 
-// The infimum over [from, to] of | |M*Flo| - |Fout| |, which is linear between the F where the
-// LO or the output is zero.
+// The infimum over [from, to] of | |M*Flo| - |Fout| |. The LO and the output are at or above zero
+// over every sweep of a P in the closure of the admissible P, so it is |M*Flo - Fout|, linear.
 template <typename Number>
 Number leastBirdieDistance(const Line<Number>& lo, const Line<Number>& out, const Number& harmonic, const Number& from,
                            const Number& to) {
-    std::vector<Number> points = {from, to};
-    for (const Line<Number>* g : {&lo, &out}) {
-        if (g->slope == Number(0)) continue;
-        const Number root = -g->intercept / g->slope;
-        if (from < root && root < to) points.push_back(root);
-    }
-    std::sort(points.begin(), points.end());
-    const auto h = [&](const Number& f) -> Number { return harmonic * absolute(lo.at(f)) - absolute(out.at(f)); };
-    Number least = absolute(h(points.front()));
-    const Number zero(0);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const Number a = h(points[i - 1]), b = h(points[i]);
-        if ((a <= zero && b >= zero) || (a >= zero && b <= zero)) return zero;
-        if (absolute(b) < least) least = absolute(b);
-    }
-    return least;
+    const Line<Number> h{harmonic * lo.slope - out.slope, harmonic * lo.intercept - out.intercept};
+    return leastDistance(h, from, to);
 }
 
 template <typename Number>
@@ -593,15 +578,6 @@ std::vector<PlanZone> rationalZones(const std::vector<ZoneBounds<Number>>& zones
 }
 
 template <typename Number>
-std::vector<PlanZone> zonesIn(const MixerDescription& mixer, const PlanInputs& plan) {
-    const Inputs<Number> inputs = inputsOf<Number>(plan);
-    const Interval<Number> range = admissibleOf(mixer, inputs);
-    if (range.empty()) return {};
-    const std::vector<Piece<Number>> pieces = piecesOf(mixer, inputs, range);
-    return rationalZones(zonesOf(pieces, inputs, range));
-}
-
-template <typename Number>
 Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     Plan answer;
     const Inputs<Number> inputs = inputsOf<Number>(plan);
@@ -609,7 +585,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     answer.admissible = planRangeOf(rationalInterval(range));
     if (!answer.admissible) return answer;
     const std::vector<Piece<Number>> pieces = piecesOf(mixer, inputs, range);
-    const std::vector<ZoneBounds<Number>> zones = zonesOf(pieces, inputs, range);
+    const std::vector<ZoneBounds<Number>> zones = zonesOf(pieces, range);
     const Envelope<Number> envelope = marginEnvelope(pieces, range.low, range.high);
     answer.zones = rationalZones(zones);
     for (std::size_t k = 0; k < zones.size(); ++k) {
@@ -634,14 +610,14 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
 }
 
 // In Checked numbers, and where they do not suffice in GMP's rationals: the same answer.
-template <typename Answer>
-Answer solved(Answer (*checked)(const MixerDescription&, const PlanInputs&),
-              Answer (*rational)(const MixerDescription&, const PlanInputs&), const MixerDescription& mixer,
-              const PlanInputs& inputs) {
+template <typename Answer, typename... Arguments>
+Answer solved(Answer (*checked)(const MixerDescription&, const PlanInputs&, const Arguments&...),
+              Answer (*rational)(const MixerDescription&, const PlanInputs&, const Arguments&...),
+              const MixerDescription& mixer, const PlanInputs& inputs, const Arguments&... arguments) {
     try {
-        return checked(mixer, inputs);
+        return checked(mixer, inputs, arguments...);
     } catch (const Overflow&) {
-        return rational(mixer, inputs);
+        return rational(mixer, inputs, arguments...);
     }
 }
 
@@ -654,23 +630,9 @@ std::optional<PlanMargin> marginIn(const MixerDescription& mixer, const PlanInpu
 
 }  // namespace
 
-std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const PlanInputs& inputs) {
-    if (mixer.fixedCase == FixedCase::none) return std::nullopt;
-    return planRangeOf(admissibleOf(mixer, inputsOf<Rational>(inputs)));
-}
-
-std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs) {
-    if (mixer.fixedCase == FixedCase::none) return {};
-    return solved(&zonesIn<Checked>, &zonesIn<Rational>, mixer, inputs);
-}
-
 std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed) {
     if (mixer.fixedCase == FixedCase::none) return std::nullopt;
-    try {
-        return marginIn<Checked>(mixer, inputs, fixed);
-    } catch (const Overflow&) {
-        return marginIn<Rational>(mixer, inputs, fixed);
-    }
+    return solved(&marginIn<Checked>, &marginIn<Rational>, mixer, inputs, fixed);
 }
 
 Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs) {

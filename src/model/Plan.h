@@ -49,7 +49,7 @@ struct PlanZone {
     std::optional<ClosingProduct> fromLimit;
     std::optional<ClosingProduct> toLimit;
     // The largest margin over the zone's closure and the lowest P where it is reached; none for
-    // +infinity, at the lowest P where nothing can count. Set by solvePlan, not by planZones.
+    // +infinity, at the lowest P where nothing can count.
     Rational at = 0;
     std::optional<Rational> margin = std::nullopt;
 
@@ -65,15 +65,12 @@ struct PlanRange {
     bool highOpen = false;
 };
 
-std::optional<PlanRange> admissibleRange(const MixerDescription& mixer, const PlanInputs& inputs);
-
-std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs);
-
 // How far the products stay, at one P, from what they must avoid: the infimum over every sweep,
 // every F of it and every product that is not the wanted one and not below the floor of the
 // window's |offset| - guard and the passband's distance of Fx from [low, high] (both where
 // Fx > 0), and the birdie's | |M*Flo| - |Fout| | - guard; with the product that reaches it (ties
-// as for the zones' ends). None, for +infinity, when nothing can count.
+// as for the zones' ends). None, for +infinity, when nothing can count. P is a plan, or an end of
+// the admissible P (the LO and the output at or above zero over every sweep).
 struct PlanMargin {
     Rational margin;
     ClosingProduct limit;

@@ -88,7 +88,4 @@ void forEachProduct(ProductSet set, float minOrder, float maxOrder, const std::o
     }
 }
 
-std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder,
-                                      const std::optional<ProductBox>& box = std::nullopt);
-
 }  // namespace mixchart

@@ -92,8 +92,6 @@ std::optional<RasterPoint> rasterPointAt(const PictureArea& area, int windowX, i
     return RasterPoint{sourceColumn(area, dx), sourceRow(area, dy)};
 }
 
-std::uint32_t paletteColour(std::uint8_t colour) { return palette[colour & 0x0F]; }
-
 WindowRows scalePicture(const Picture& picture, const PictureArea& area, int firstRow, int endRow,
                         const WindowPixels& pixels) {
     const int width = std::min(area.width, pixels.width - area.x);

@@ -49,9 +49,6 @@ struct RasterPoint {
 };
 std::optional<RasterPoint> rasterPointAt(const PictureArea& area, int windowX, int windowY);
 
-// The 16 colours as 0xRRGGBB.
-std::uint32_t paletteColour(std::uint8_t colour);
-
 // A window's pixels: 32 bits each (0xRRGGBB, the top byte ignored), `pitch` bytes per row.
 struct WindowPixels {
     std::uint8_t* data;

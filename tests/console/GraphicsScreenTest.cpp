@@ -109,7 +109,6 @@ TEST_F(GraphicsScreenTest, WindowCornersAreSorted) {
 TEST_F(GraphicsScreenTest, WithoutWindowCoordinatesArePixels) {
     useChartWindow();
     screen.clearWindow();
-    EXPECT_FALSE(screen.windowInForce());
     EXPECT_EQ(screen.pixelColumn(12.5f), 13);
     EXPECT_EQ(screen.pixelRow(300), 300);
     screen.drawLine(5, 7, 5.4f, 6.6f);

@@ -28,6 +28,18 @@ using testing::FixedPort;
 using testing::mixerOf;
 using testing::mixerState;
 
+// The bands with the mixer's own fixed frequency and orders, and the sweep and guard as given.
+std::vector<Band> spurFreeBands(const MixerDescription& mixer, float sweepMin, float sweepMax, float guard) {
+    return mixchart::spurFreeBands(mixer, BandInputs{.fixed = Rational(fixedFrequencyOf(mixer)),
+                                                     .sweepMin = Rational(sweepMin),
+                                                     .sweepMax = Rational(sweepMax),
+                                                     .guard = Rational(guard),
+                                                     .passband = std::nullopt,
+                                                     .minOrder = Rational(mixer.minOrder),
+                                                     .maxOrder = Rational(mixer.maxOrder)});
+}
+using mixchart::spurFreeBands;
+
 TEST(Bands, AGuardOfZeroSplitsTheSweepAtACrossing) {
     // Type 1, LO 100, order 2: besides the wanted (1, -1), only (-1, 1) at Fx = 200 - F, whose
     // offset 200 - 2F is zero at F = 100.

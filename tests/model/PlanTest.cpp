@@ -38,6 +38,16 @@ namespace mixchart {
 
 namespace {
 
+// The plan's zones without their largest margins: their ends and the products that close them.
+std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs& inputs) {
+    std::vector<PlanZone> zones = solvePlan(mixer, inputs).zones;
+    for (PlanZone& zone : zones) {
+        zone.at = 0;
+        zone.margin.reset();
+    }
+    return zones;
+}
+
 using testing::FixedPort;
 using testing::mixerOf;
 using testing::mixerState;
@@ -124,7 +134,7 @@ TEST(Plan, HandWorkedTextbookCases) {
     }
     const std::vector<Worked> cases = workedCases();
     const Worked& inadmissible = cases.back();
-    EXPECT_FALSE(admissibleRange(inadmissible.mixer, inadmissible.inputs).has_value());
+    EXPECT_FALSE(solvePlan(inadmissible.mixer, inadmissible.inputs).admissible.has_value());
 }
 
 // The reference, from the physics of the mixer alone.
@@ -634,7 +644,6 @@ TEST(Plan, TheMarginIsTheReferenceMargin) {
         const Question q = randomQuestion(random);
         SCOPED_TRACE(describe(q));
         const Plan plan = solvePlan(mixerFor(q), q.inputs);
-        ASSERT_EQ(plan.zones.size(), planZones(mixerFor(q), q.inputs).size());
         // The pieces cover the admissible P, end to end.
         if (plan.admissible && plan.admissible->low < plan.admissible->high) {
             ASSERT_FALSE(plan.margin.empty());

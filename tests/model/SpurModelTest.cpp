@@ -20,6 +20,14 @@ namespace mixchart {
 namespace {
 
 using Real = long double;
+
+// The products of a set in the order they are visited.
+std::vector<SpurProduct> spurProducts(ProductSet set, float minOrder, float maxOrder,
+                                      const std::optional<ProductBox>& box = std::nullopt) {
+    std::vector<SpurProduct> products;
+    forEachProduct(set, minOrder, maxOrder, box, [&](SpurProduct product) { products.push_back(product); });
+    return products;
+}
 using testing::FixedPort;
 using testing::mixerOf;
 using testing::mixerState;

@@ -28,6 +28,10 @@ TEST(WindowPicture, TheLargest4By3AreaCentred) {
     }
 }
 
+// The EGA colours, 0xRRGGBB, by colour number.
+constexpr std::uint32_t ega[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 // Every raster pixel is what the window shows at the centre of its scaled pixel, and the pointer
 // there is over that raster pixel; the margins are black.
 TEST(WindowPicture, ScaledWithoutSmoothingAndReadBackUnderThePointer) {
@@ -47,7 +51,7 @@ TEST(WindowPicture, ScaledWithoutSmoothingAndReadBackUnderThePointer) {
                 const int wx = area.x + static_cast<int>((x + 0.5) * area.width / rasterWidth);
                 const int wy = area.y + static_cast<int>((y + 0.5) * area.height / rasterHeight);
                 const std::uint8_t colour = picture[static_cast<std::size_t>(y) * rasterWidth + x];
-                wrong += window[static_cast<std::size_t>(wy) * width + wx] != paletteColour(colour);
+                wrong += window[static_cast<std::size_t>(wy) * width + wx] != ega[colour];
                 const std::optional<RasterPoint> under = rasterPointAt(area, wx, wy);
                 wrong += !under || under->x != x || under->y != y;
             }

@@ -6,14 +6,15 @@
 #include <utility>
 
 #include "model/ExactForms.h"
+#include "model/Interval.h"
+#include "model/LinearForms.h"
+#include "model/Rules.h"
 
 namespace mixchart {
 
 namespace {
 
 using exact::forEachCountedProduct;
-using exact::LinearForm;
-using exact::ratioOf;
 using exact::Scaled;
 using exact::WantedPlan;
 using exact::WholeOrders;
@@ -23,124 +24,21 @@ using exact::Wide;
 // The inputs in the number the solving takes.
 template <typename Number>
 struct Inputs {
-    Number fixed, sweepMin, sweepMax, guard;
-    std::optional<std::pair<Number, Number>> passband;
+    Number fixed, sweepMin, sweepMax;
+    exact::RuleLimits<Number> limits;
 };
 
-// A set of F: an interval whose ends may be open or unbounded, or nothing.
+// The swept frequencies where a product counts by one rule, at the fixed frequency P: its
+// conditions at that P with no margin, an interval of F within the sweep (which the first
+// conditions say).
 template <typename Number>
-struct Interval {
-    std::optional<Number> low;  // none: unbounded
-    bool lowClosed = false;
-    std::optional<Number> high;
-    bool highClosed = false;
-    bool none = false;
-
-    bool empty() const {
-        if (none) return true;
-        if (!low || !high) return false;
-        return *low > *high || (*low == *high && !(lowClosed && highClosed));
+Interval<Number> countingAt(const exact::RuleConditions<Number>& conditions, const Inputs<Number>& inputs) {
+    Interval<Number> interval{inputs.sweepMin, inputs.sweepMax};
+    for (auto c = conditions.begin() + exact::sweepConditions; c != conditions.end() && !interval.none; ++c) {
+        interval.meet(c->coefficient[0], c->coefficient[1] * inputs.fixed + c->constant, c->strict);
     }
-    void keepAtLeast(const Number& bound, bool closed) {
-        if (!low || bound > *low || (bound == *low && !closed)) {
-            low = bound;
-            lowClosed = closed;
-        }
-    }
-    void keepAtMost(const Number& bound, bool closed) {
-        if (!high || bound < *high || (bound == *high && !closed)) {
-            high = bound;
-            highClosed = closed;
-        }
-    }
-};
-
-enum class Relation { atLeast, atMost, above };
-
-// Keeps the F where slope * F + intercept stands in the relation to the bound.
-template <typename Number>
-void keepWhere(Interval<Number>& interval, const std::type_identity_t<Number>& slope,
-               const std::type_identity_t<Number>& intercept, Relation relation,
-               const std::type_identity_t<Number>& bound) {
-    if (slope == 0) {
-        const bool holds = relation == Relation::atLeast  ? intercept >= bound
-                           : relation == Relation::atMost ? intercept <= bound
-                                                          : intercept > bound;
-        if (!holds) interval.none = true;
-        return;
-    }
-    const Number at = (bound - intercept) / slope;
-    const bool closed = relation != Relation::above;
-    // Dividing by a negative slope turns the relation round.
-    if ((relation == Relation::atMost) == (slope > 0)) {
-        interval.keepAtMost(at, closed);
-    } else {
-        interval.keepAtLeast(at, closed);
-    }
+    return interval;
 }
-
-// The swept frequencies in [from, to] where a product counts, at the fixed frequency P.
-template <typename Number>
-class Counting {
-public:
-    using Span = Interval<Number>;
-    Counting(const WantedPlan<Number>& plan, const Inputs<Number>& inputs) : plan_(plan), inputs_(inputs) {}
-
-    // The window and the passband.
-    void addSpur(SpurProduct product, std::vector<Span>& out) const {
-        const LinearForm<Number> fx = plan_.spur(product);
-        const Number intercept = fx.p * inputs_.fixed;
-        const Number one = 1, zero = 0;
-        Span window = sweep();
-        keepWhere(window, fx.f, intercept, Relation::above, zero);
-        Span passband = window;
-        const Number offsetSlope = fx.f - one;
-        keepWhere(window, offsetSlope, intercept, Relation::atLeast, -inputs_.guard);
-        keepWhere(window, offsetSlope, intercept, Relation::atMost, inputs_.guard);
-        add(window, out);
-        if (inputs_.passband) {
-            keepWhere(passband, fx.f, intercept, Relation::atLeast, inputs_.passband->first);
-            keepWhere(passband, fx.f, intercept, Relation::atMost, inputs_.passband->second);
-            add(passband, out);
-        }
-    }
-
-    // | |M*Flo| - |Fout| | <= guard, on each of the pieces where Flo and Fout keep their signs.
-    void addBirdie(SpurProduct product, std::vector<Span>& out) const {
-        const LinearForm<Number> lo = plan_.lo(), output = plan_.output();
-        const Number loSlope = lo.f, loIntercept = lo.p * inputs_.fixed;
-        const Number outSlope = output.f, outIntercept = output.p * inputs_.fixed;
-        const Number zero = 0;
-        const long harmonic = std::abs(product.m);
-        for (const long loSign : {1L, -1L}) {
-            for (const long outSign : {1L, -1L}) {
-                const Number loBy = loSign, outBy = outSign, loTimes = harmonic * loSign;
-                Span piece = sweep();
-                keepWhere(piece, loBy * loSlope, loBy * loIntercept, Relation::atLeast, zero);
-                keepWhere(piece, outBy * outSlope, outBy * outIntercept, Relation::atLeast, zero);
-                const Number slope = loTimes * loSlope - outBy * outSlope;
-                const Number intercept = loTimes * loIntercept - outBy * outIntercept;
-                keepWhere(piece, slope, intercept, Relation::atLeast, -inputs_.guard);
-                keepWhere(piece, slope, intercept, Relation::atMost, inputs_.guard);
-                add(piece, out);
-            }
-        }
-    }
-
-private:
-    Span sweep() const {
-        Span interval;
-        interval.keepAtLeast(inputs_.sweepMin, true);
-        interval.keepAtMost(inputs_.sweepMax, true);
-        return interval;
-    }
-    static void add(const Span& interval, std::vector<Span>& out) {
-        if (!interval.empty()) out.push_back(interval);
-    }
-
-    const WantedPlan<Number>& plan_;
-    const Inputs<Number>& inputs_;
-};
 
 // What the forbidden intervals leave of [from, to]: the closures of the maximal free intervals
 // of non-zero width.
@@ -148,12 +46,12 @@ template <typename Number>
 std::vector<std::pair<Number, Number>> freeBands(std::vector<Interval<Number>> forbidden, const Number& from,
                                                  const Number& to) {
     std::sort(forbidden.begin(), forbidden.end(),
-              [](const Interval<Number>& a, const Interval<Number>& b) { return *a.low < *b.low; });
+              [](const Interval<Number>& a, const Interval<Number>& b) { return a.low < b.low; });
     std::vector<std::pair<Number, Number>> bands;
     Number reach = from;  // the forbidden intervals so far cover up to here
     for (const Interval<Number>& f : forbidden) {
-        if (reach < *f.low) bands.push_back({reach, *f.low});
-        if (*f.high > reach) reach = *f.high;
+        if (reach < f.low) bands.push_back({reach, f.low});
+        if (f.high > reach) reach = f.high;
     }
     if (reach < to) bands.push_back({reach, to});
     return bands;
@@ -164,14 +62,14 @@ std::vector<std::pair<Number, Number>> solve(const MixerDescription& mixer, cons
                                              WholeOrders orders) {
     std::vector<Interval<Number>> forbidden;
     if (mixer.fixedCase != FixedCase::none) {
-        const WantedPlan<Number> plan = WantedPlan<Number>::of(mixer);
-        const Counting<Number> counting(plan, inputs);
+        const WantedPlan<Number> wanted = WantedPlan<Number>::of(mixer);
+        const std::pair<Number, Number> sweep{inputs.sweepMin, inputs.sweepMax};
         forEachCountedProduct(mixer, orders, [&](SpurProduct product) {
-            if (isBirdie(mixer.side, product)) {
-                counting.addBirdie(product, forbidden);
-            } else {
-                counting.addSpur(product, forbidden);
-            }
+            exact::forEachRule(wanted, mixer.side, product, sweep, inputs.limits, exact::BirdieSigns::any,
+                               [&](ConflictRule, const exact::RuleConditions<Number>& conditions) {
+                                   const Interval<Number> counting = countingAt(conditions, inputs);
+                                   if (!counting.empty()) forbidden.push_back(counting);
+                               });
         });
     }
     return freeBands(std::move(forbidden), inputs.sweepMin, inputs.sweepMax);
@@ -196,8 +94,8 @@ std::optional<Inputs<Scaled>> scaledInputs(const BandInputs& inputs, mpz_class& 
         if (abs(whole) > limit) return std::nullopt;
         scaled.push_back(whole.get_si());
     }
-    Inputs<Scaled> result{scaled[0], scaled[1], scaled[2], scaled[3], std::nullopt};
-    if (inputs.passband) result.passband = std::pair<Scaled, Scaled>{scaled[4], scaled[5]};
+    Inputs<Scaled> result{scaled[0], scaled[1], scaled[2], {scaled[3], std::nullopt}};
+    if (inputs.passband) result.limits.passband = std::pair<Scaled, Scaled>{scaled[4], scaled[5]};
     return result;
 }
 
@@ -224,8 +122,10 @@ std::vector<Band> spurFreeBands(const MixerDescription& mixer, const BandInputs&
         }
         return bands;
     }
-    Inputs<Rational> exact{inputs.fixed, inputs.sweepMin, inputs.sweepMax, inputs.guard, std::nullopt};
-    if (inputs.passband) exact.passband = std::pair<Rational, Rational>{inputs.passband->low, inputs.passband->high};
+    Inputs<Rational> exact{inputs.fixed, inputs.sweepMin, inputs.sweepMax, {inputs.guard, std::nullopt}};
+    if (inputs.passband) {
+        exact.limits.passband = std::pair<Rational, Rational>{inputs.passband->low, inputs.passband->high};
+    }
     for (auto& [from, to] : solve(mixer, exact, orders)) bands.push_back({from, to});
     return bands;
 }

@@ -26,6 +26,9 @@ std::optional<Rational> rationalOfDecimal(std::string_view text);
 // The double nearest to the value, an exact half going to the even neighbour.
 double nearestDouble(const Rational& value);
 
+// -1, 0 or 1 as the value is below, at or above zero; the 128-bit forms have theirs below.
+inline int signOf(const Rational& value) { return sgn(value); }
+
 // The whole numbers next to a value: the largest not above it, the smallest not below it.
 long floorOf(const Rational& value);
 long ceilOf(const Rational& value);
@@ -55,6 +58,7 @@ struct Scaled {
     friend Scaled operator-(const Scaled& a) { return {-a.num, a.den}; }
     friend Scaled operator*(const Scaled& a, const Scaled& b) { return {a.num * b.num, a.den * b.den}; }
     friend Scaled operator/(const Scaled& a, const Scaled& b) { return ratio(a.num * b.den, a.den * b.num); }
+    friend int signOf(const Scaled& a) { return a.num < 0 ? -1 : a.num > 0 ? 1 : 0; }  // den > 0
     friend bool operator==(const Scaled& a, const Scaled& b) { return a.num * b.den == b.num * a.den; }
     friend bool operator<(const Scaled& a, const Scaled& b) { return a.num * b.den < b.num * a.den; }
     friend bool operator>(const Scaled& a, const Scaled& b) { return b < a; }
@@ -99,6 +103,7 @@ public:
     friend Checked operator/(const Checked& a, const Checked& b) {
         return ratio(product(a.num_, b.den_), product(a.den_, b.num_));
     }
+    friend int signOf(const Checked& a) { return a.num_ < 0 ? -1 : a.num_ > 0 ? 1 : 0; }  // den > 0
     friend bool operator==(const Checked& a, const Checked& b) {
         return a.den_ == b.den_ ? a.num_ == b.num_ : product(a.num_, b.den_) == product(b.num_, a.den_);
     }

@@ -1,21 +1,17 @@
 // The exact core shared by the answers solved in the swept frequency F and the fixed frequency P:
 // the wanted plan's frequencies and each product's spur frequency as exact linear forms in F and
-// P, in GMP's rationals or in either of the 128-bit forms (Exact.h).
+// P, one description of each fixed case, in GMP's rationals or in either of the 128-bit forms
+// (Exact.h). The screens' single-precision spur line (SpurLine) keeps the designed evaluation
+// forms of the same relations.
 #pragma once
 
 #include <algorithm>
 
 #include "model/Exact.h"
+#include "model/LinearForms.h"
 #include "model/Mixer.h"
 
 namespace mixchart::exact {
-
-// value = f * F + p * P, in the swept frequency F and the fixed frequency P.
-template <typename Number>
-struct LinearForm {
-    Number f;
-    Number p;
-};
 
 // The wanted plan's input, LO and output, and a product's spur frequency, by the fixed case. With
 // Fout = si*Fin + sl*Flo (si, sl = +-1):
@@ -25,7 +21,8 @@ struct LinearForm {
 //   fixed input (P = Fin, F = Fout): Flo = sl*(F - si*P), and Fx = N*P + M*Flo.
 template <typename Number>
 struct WantedPlan {
-    using Form = LinearForm<Number>;
+    // In (F, P): coefficient 0 of F, 1 of P.
+    using Form = LinearForm<Number, 2>;
     FixedCase fixedCase;
     int si;
     int sl;
@@ -38,33 +35,33 @@ struct WantedPlan {
 
     Form input() const {
         switch (fixedCase) {
-        case FixedCase::fixedLoUp: return {si, -si * sl};
-        case FixedCase::fixedInput: return {0, 1};
-        default: return {1, 0};
+        case FixedCase::fixedLoUp: return {{si, -si * sl}};
+        case FixedCase::fixedInput: return {{0, 1}};
+        default: return {{1, 0}};
         }
     }
     Form lo() const {
         switch (fixedCase) {
-        case FixedCase::fixedOutput: return {-sl * si, sl};
-        case FixedCase::fixedInput: return {sl, -sl * si};
-        default: return {0, 1};
+        case FixedCase::fixedOutput: return {{-sl * si, sl}};
+        case FixedCase::fixedInput: return {{sl, -sl * si}};
+        default: return {{0, 1}};
         }
     }
     Form output() const {
         switch (fixedCase) {
-        case FixedCase::fixedOutput: return {0, 1};
-        case FixedCase::fixedLoDown: return {si, sl};
-        default: return {1, 0};
+        case FixedCase::fixedOutput: return {{0, 1}};
+        case FixedCase::fixedLoDown: return {{si, sl}};
+        default: return {{1, 0}};
         }
     }
     // Not for a birdie: on the input side N is not 0.
     Form spur(SpurProduct product) const {
         const int n = product.n, m = product.m;
         switch (fixedCase) {
-        case FixedCase::fixedOutput: return {ratioOf<Number>(m * sl * si, n), ratioOf<Number>(1 - m * sl, n)};
-        case FixedCase::fixedLoDown: return {ratioOf<Number>(si, n), ratioOf<Number>(sl - m, n)};
-        case FixedCase::fixedLoUp: return {n * si, m - n * si * sl};
-        default: return {m * sl, n - m * sl * si};
+        case FixedCase::fixedOutput: return {{ratioOf<Number>(m * sl * si, n), ratioOf<Number>(1 - m * sl, n)}};
+        case FixedCase::fixedLoDown: return {{ratioOf<Number>(si, n), ratioOf<Number>(sl - m, n)}};
+        case FixedCase::fixedLoUp: return {{n * si, m - n * si * sl}};
+        default: return {{m * sl, n - m * sl * si}};
         }
     }
 };

@@ -19,6 +19,7 @@
 #include "model/Bands.h"
 #include "model/Exact.h"
 #include "model/Mixer.h"
+#include "model/Rules.h"
 
 namespace mixchart {
 
@@ -32,13 +33,11 @@ struct PlanInputs {
     Rational maxOrder;
 };
 
-enum class PlanRule { window, passband, birdie };
-
 // The product, its sweep and its rule that close a zone at one end, or that limit the margin.
 struct ClosingProduct {
     SpurProduct product;
     int sweep = 0;  // 1-based, in the order given
-    PlanRule rule = PlanRule::window;
+    ConflictRule rule = ConflictRule::window;
 
     bool operator==(const ClosingProduct&) const = default;
 };

@@ -22,30 +22,6 @@ double SpurLine::offsetAt(double f) const {
     return 0;
 }
 
-double SpurLine::slope() const {
-    const double n = n_, m = m_, in = in_, lo = lo_;
-    switch (case_) {
-    case FixedCase::fixedOutput: return (m * in - n * lo) / offsetDivisor();
-    case FixedCase::fixedLoDown: return (in - n) / offsetDivisor();
-    case FixedCase::fixedLoUp: return -(in - n) / offsetDivisor();
-    case FixedCase::fixedInput: return (m - lo) / offsetDivisor();
-    case FixedCase::none: break;
-    }
-    return 0;
-}
-
-double SpurLine::intercept() const {
-    const double n = n_, m = m_, in = in_, lo = lo_;
-    switch (case_) {
-    case FixedCase::fixedOutput:
-    case FixedCase::fixedLoDown: return -(m - lo) * fixed_ / offsetDivisor();
-    case FixedCase::fixedLoUp: return (m * in - n * lo) * fixed_ / offsetDivisor();
-    case FixedCase::fixedInput: return -(m * in - n * lo) * fixed_ / offsetDivisor();
-    case FixedCase::none: break;
-    }
-    return 0;
-}
-
 double SpurLine::offsetDivisor() const {
     switch (case_) {
     case FixedCase::fixedOutput: return n_ * lo_;

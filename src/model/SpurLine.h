@@ -1,6 +1,7 @@
 // One spur product's offset from the swept (or operating) frequency F: the spur's frequency Fx
-// minus F, a straight line in F. Each fixed case has its own expressions, evaluated in double
-// from the single-precision fields and the 16-bit N and M, in exactly the form written below.
+// minus F, a straight line in F, as the screens evaluate it. Each fixed case has its own
+// expressions, evaluated in double from the single-precision fields and the 16-bit N and M, in
+// exactly the designed forms; the exact answers take the same relations from ExactForms.h.
 //
 // With Fout = inSign*Fin + loSign*Flo, the spur Fx of product (N, M) is
 //   fixed output:      Flo = (outFreq - inSign*F) / loSign, and N*Fx + M*Flo = outFreq;
@@ -23,10 +24,6 @@ public:
 
     // Fx - F at the swept frequency F.
     double offsetAt(double f) const;
-
-    // The offset as slope * F + intercept, the two solved from the same relations.
-    double slope() const;
-    double intercept() const;
 
     // The divisor of the offset: N*loSign, N, inSign or loSign by the case, never 0.
     double offsetDivisor() const;

@@ -177,11 +177,11 @@ std::string exactText(const Rational& value) {
     return out;
 }
 
-std::string_view ruleName(PlanRule rule) {
+std::string_view ruleName(ConflictRule rule) {
     switch (rule) {
-    case PlanRule::window: return "window";
-    case PlanRule::passband: return "passband";
-    case PlanRule::birdie: return "birdie";
+    case ConflictRule::window: return "window";
+    case ConflictRule::passband: return "passband";
+    case ConflictRule::birdie: return "birdie";
     }
     return "";
 }

@@ -498,8 +498,8 @@ std::string endLabelOf(const ClosingProduct& limit, bool severalSweeps) {
         text += '/';
         text += std::to_string(limit.sweep);
     }
-    if (limit.rule == PlanRule::passband) text += "P";
-    if (limit.rule == PlanRule::birdie) text += "B";
+    if (limit.rule == ConflictRule::passband) text += "P";
+    if (limit.rule == ConflictRule::birdie) text += "B";
     return text;
 }
 
@@ -545,8 +545,8 @@ void drawZoneEnds(DrawingBuilder& drawing, const Plan& plan, const PlanInputs& i
             ++unlabelled;
             continue;
         }
-        passband = passband || end.limit.rule == PlanRule::passband;
-        birdie = birdie || end.limit.rule == PlanRule::birdie;
+        passband = passband || end.limit.rule == ConflictRule::passband;
+        birdie = birdie || end.limit.rule == ConflictRule::birdie;
     }
     if (labelled + unlabelled == 0) return;
     std::string key = severalSweeps ? "ZONE ENDS: N,M/SWEEP" : "ZONE ENDS: N,M";

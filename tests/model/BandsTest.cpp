@@ -56,7 +56,7 @@ TEST(Bands, AConstantOffsetIsCutToAHalfLineByTheSpurFrequency) {
     // everywhere, but its spur F + 100 is above zero only for F > -100; the other three products
     // lie at F > -100 too. So the sweep is free up to -100.
     const MixerDescription mixer = mixerOf(1, FixedPort::lo, 100, 3, 3.5);
-    EXPECT_EQ(SpurLine(mixer, {1, -2}).slope(), 0);
+    EXPECT_EQ(SpurLine(mixer, {1, -2}).offsetAt(-300), SpurLine(mixer, {1, -2}).offsetAt(300));
     EXPECT_EQ(spurFreeBands(mixer, -300, 300, 150), (std::vector<Band>{{-300, -100}}));
 }
 
@@ -82,8 +82,8 @@ TEST(Bands, AConstantOffsetEqualToTheGuardCounts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const SpurLine line(c.mixer, c.product);
-        ASSERT_EQ(line.slope(), 0);
-        ASSERT_EQ(line.intercept(), c.offset);
+        ASSERT_EQ(line.offsetAt(c.sweepMin), c.offset);
+        ASSERT_EQ(line.offsetAt(c.sweepMax), c.offset);
         const float guard = static_cast<float>(std::fabs(c.offset));
         EXPECT_EQ(spurFreeBands(c.mixer, c.sweepMin, c.sweepMax, guard), c.atTheOffset);
         EXPECT_EQ(spurFreeBands(c.mixer, c.sweepMin, c.sweepMax, std::nextafter(guard, 0.0f)),

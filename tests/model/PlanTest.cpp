@@ -65,7 +65,7 @@ PlanInputs planInputs(Rational p1, Rational p2, std::vector<Sweep> sweeps, Ratio
             .maxOrder = maxOrder};
 }
 
-ClosingProduct limit(int n, int m, int sweep, PlanRule rule) {
+ClosingProduct limit(int n, int m, int sweep, ConflictRule rule) {
     return {{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)}, sweep, rule};
 }
 
@@ -97,13 +97,13 @@ std::vector<Worked> workedCases() {
         {"the image closes IFs below half the RF bandwidth",
          mixerOf(1, FixedPort::out, 1, 2, 2, difference),
          planInputs(1, 150, band, 0, rf, 2, 2),
-         {{10, 100, limit(-1, 1, 1, PlanRule::passband), std::nullopt}}},
+         {{10, 100, limit(-1, 1, 1, ConflictRule::passband), std::nullopt}}},
         // Order 4 within |N|, |M| <= 2: the half-IF (2, -2) at F - P/2 passes it up to twice the
         // bandwidth, 40; (-2, 2) at F - 3P/2 only up to 40/3. Offsets -P/2 and -3P/2, never 0.
         {"the half-IF closes IFs below twice the RF bandwidth",
          boxed(mixerOf(1, FixedPort::out, 1, 4, 4, difference), {2, 2}),
          planInputs(1, 99, band, 0, rf, 4, 4),
-         {{40, 99, limit(2, -2, 1, PlanRule::passband), std::nullopt}}},
+         {{40, 99, limit(2, -2, 1, ConflictRule::passband), std::nullopt}}},
         // No preselector, order 2 of all, guard 0. The birdies (0, -+2), |2 (F - P) - P| = 0,
         // close P from 200/3 to 80, the first of the pair in enumeration order naming both ends.
         // (1, 1) at 2P - F meets F at P = F, from 100 to 120; (2, 0) at P/2 at P = 2F, 200 to
@@ -111,8 +111,8 @@ std::vector<Worked> workedCases() {
         {"a birdie 2 LO = IF closes the IFs that put it in the window",
          mixerOf(1, FixedPort::out, 1, 2, 2, all),
          planInputs(1, 99, band, 0, std::nullopt, 2, 2),
-         {{1, Rational(200) / 3, std::nullopt, limit(0, -2, 1, PlanRule::birdie)},
-          {80, 99, limit(0, -2, 1, PlanRule::birdie), std::nullopt}}},
+         {{1, Rational(200) / 3, std::nullopt, limit(0, -2, 1, ConflictRule::birdie)},
+          {80, 99, limit(0, -2, 1, ConflictRule::birdie), std::nullopt}}},
         // A passband from -50 to 0 passes the image F - 2P only where it is zero (P = F/2, from
         // 50 to 60), and a spur at zero is none: every P is free.
         {"a passband that reaches zero from below passes no spur",
@@ -289,17 +289,17 @@ std::vector<PlanZone> referenceZones(const Question& q) {
             ++enumeration;
             const int n = product.n, m = product.m;
             if (n == si(q.setup.type) && m == sl(q.setup.type)) return;
-            std::vector<std::pair<PlanRule, std::vector<Constraint>>> rules;
+            std::vector<std::pair<ConflictRule, std::vector<Constraint>>> rules;
             if (n == 0 && !outputSide(q.setup)) {
                 // Over admissible P the LO and the output are above zero.
                 const Line distance = w.lo * Rational(std::abs(m)) - w.out;
-                rules.push_back({PlanRule::birdie, {{distance + in.guard}, {constant(in.guard) - distance}}});
+                rules.push_back({ConflictRule::birdie, {{distance + in.guard}, {constant(in.guard) - distance}}});
             } else {
                 const Line fx = spurOf(q.setup, n, m);
-                rules.push_back({PlanRule::window, {{fx, true}, {fx - swept + in.guard}, {swept - fx + in.guard}}});
+                rules.push_back({ConflictRule::window, {{fx, true}, {fx - swept + in.guard}, {swept - fx + in.guard}}});
                 if (in.passband) {
                     rules.push_back(
-                        {PlanRule::passband,
+                        {ConflictRule::passband,
                          {{fx, true}, {fx - constant(in.passband->low)}, {constant(in.passband->high) - fx}}});
                 }
             }
@@ -498,7 +498,7 @@ TEST(Plan, TheMarginIsAboveZeroInTheZonesOnlyAndNamesItsProduct) {
                       .passband = Passband{100, 120},
                       .minOrder = 2,
                       .maxOrder = 2};
-    const ClosingProduct image{{-1, 1}, 1, PlanRule::passband};
+    const ClosingProduct image{{-1, 1}, 1, ConflictRule::passband};
     for (const auto& [p, margin] : {std::pair<int, int>{30, 40}, {5, 0}, {10, 0}, {11, 2}}) {
         SCOPED_TRACE(p);
         const std::optional<PlanMargin> at = marginAt(mixer, inputs, p);
@@ -511,7 +511,7 @@ TEST(Plan, TheMarginIsAboveZeroInTheZonesOnlyAndNamesItsProduct) {
     const std::optional<PlanMargin> window = marginAt(mixer, inputs, 30);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->margin, 55);
-    EXPECT_EQ(window->limit, (ClosingProduct{{-1, 1}, 1, PlanRule::window}));
+    EXPECT_EQ(window->limit, (ClosingProduct{{-1, 1}, 1, ConflictRule::window}));
     // A box that leaves no product of order 2: nothing can count, the margin is +infinity.
     mixer.box = ProductBox{1, 0};
     EXPECT_FALSE(marginAt(mixer, inputs, 30));
@@ -570,7 +570,7 @@ std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational
     const PlanInputs& in = q.inputs;
     const Wanted w = wantedOf(q.setup);
     std::optional<ReferenceMargin> least;
-    const auto offer = [&](const Rational& margin, SpurProduct product, int sweep, PlanRule rule) {
+    const auto offer = [&](const Rational& margin, SpurProduct product, int sweep, ConflictRule rule) {
         if (!least || margin < least->margin) least = ReferenceMargin{margin, {product, sweep, rule}};
     };
     forEachProduct(
@@ -595,7 +595,7 @@ std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational
                         const Rational d = magnitude(harmonic * magnitude(w.lo.at(f, p)) - magnitude(w.out.at(f, p)));
                         if (distance < 0 || d < distance) distance = d;
                     }
-                    offer(distance - in.guard, product, sweep, PlanRule::birdie);
+                    offer(distance - in.guard, product, sweep, ConflictRule::birdie);
                     continue;
                 }
                 // The closure of the F where the spur frequency is above zero.
@@ -612,7 +612,7 @@ std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational
                     const Rational d = magnitude(fx.at(f, p) - f) - in.guard;
                     if (!window || d < *window) window = d;
                 }
-                offer(*window, product, sweep, PlanRule::window);
+                offer(*window, product, sweep, ConflictRule::window);
                 if (!in.passband) continue;
                 addRoot(fx - constant(in.passband->low), from, to);
                 addRoot(fx - constant(in.passband->high), from, to);
@@ -624,7 +624,7 @@ std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational
                                                                : Rational(0);
                     if (!passband || d < *passband) passband = d;
                 }
-                offer(*passband, product, sweep, PlanRule::passband);
+                offer(*passband, product, sweep, ConflictRule::passband);
             }
         });
     return least;
@@ -756,7 +756,7 @@ TEST(Plan, TheBestOfTheTextbookCases) {
     ASSERT_TRUE(capped.best);
     EXPECT_EQ(capped.best->at, 50);
     EXPECT_EQ(capped.best->margin.margin, 80);
-    EXPECT_EQ(capped.best->margin.limit, limit(-1, 1, 1, PlanRule::passband));
+    EXPECT_EQ(capped.best->margin.limit, limit(-1, 1, 1, ConflictRule::passband));
     // The birdie's case, order 2 of all: with the LO F - P, (-1, 1) keeps the window distance
     // 2P (while its F - 2P is above zero, P < 60), (1, 1) at 2P - F the distance 200 - 2P (where
     // it is above zero, P > 50), (2, 0) at P/2 the distance 100 - P/2, and the birdies (0, +-2)
@@ -772,7 +772,7 @@ TEST(Plan, TheBestOfTheTextbookCases) {
     ASSERT_TRUE(birdie.best);
     EXPECT_EQ(birdie.best->at, 40);
     EXPECT_EQ(birdie.best->margin.margin, 80);
-    EXPECT_EQ(birdie.best->margin.limit, limit(-1, 1, 1, PlanRule::window));
+    EXPECT_EQ(birdie.best->margin.limit, limit(-1, 1, 1, ConflictRule::window));
     // No P is a plan: nothing at all.
     const Plan none = solvePlan(cases.back().mixer, cases.back().inputs);
     EXPECT_FALSE(none.admissible);

@@ -202,7 +202,7 @@ TEST(ChartExports, LettersFollowTheCodePage) {
 namespace mixchart {
 namespace {
 
-ClosingProduct planLimit(int n, int m, int sweep, PlanRule rule) {
+ClosingProduct planLimit(int n, int m, int sweep, ConflictRule rule) {
     return {{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)}, sweep, rule};
 }
 
@@ -224,10 +224,10 @@ protected:
                       .maxOrder = Rational(5, 2)};
     // From P1 to 7/3, where a birdie closes it; from 5/2, closed by a passband, to P2.
     Plan plan{.admissible = PlanRange{Rational(1, 2), false, 10, false},
-              .zones = {{Rational(1, 2), Rational(7, 3), std::nullopt, planLimit(0, -2, 1, PlanRule::birdie), 1,
+              .zones = {{Rational(1, 2), Rational(7, 3), std::nullopt, planLimit(0, -2, 1, ConflictRule::birdie), 1,
                          Rational(1, 3)},
-                        {Rational(5, 2), 10, planLimit(2, -1, 2, PlanRule::passband), std::nullopt, 4, Rational(2)}},
-              .best = PlanBest{4, {2, planLimit(2, -1, 2, PlanRule::passband)}},
+                        {Rational(5, 2), 10, planLimit(2, -1, 2, ConflictRule::passband), std::nullopt, 4, Rational(2)}},
+              .best = PlanBest{4, {2, planLimit(2, -1, 2, ConflictRule::passband)}},
               .margin = {}};
 };
 
@@ -268,7 +268,7 @@ TEST_F(HandMadePlan, AnInfiniteMarginAndAnEndWherePlansStop) {
     // Plans stop at 9; from 5/2 on nothing can count, so the best is none.
     plan.admissible->high = 9;
     plan.admissible->highOpen = true;
-    plan.zones[1] = {Rational(5, 2), 9, planLimit(-3, 1, 1, PlanRule::window), std::nullopt, 3, std::nullopt};
+    plan.zones[1] = {Rational(5, 2), 9, planLimit(-3, 1, 1, ConflictRule::window), std::nullopt, 3, std::nullopt};
     plan.best.reset();
     const std::string text = planText(mixer, inputs, plan);
     EXPECT_NE(text.find("\n 2.5                   9                 6.5            infinite   3  "
@@ -287,7 +287,7 @@ TEST_F(HandMadePlan, AnInfiniteMarginAndAnEndWherePlansStop) {
 
 TEST_F(HandMadePlan, NoZoneThenTheLeastBadPlan) {
     plan.zones.clear();
-    plan.best = PlanBest{Rational(1, 3), {Rational(-1, 3), planLimit(-1, 1, 2, PlanRule::window)}};
+    plan.best = PlanBest{Rational(1, 3), {Rational(-1, 3), planLimit(-1, 1, 2, ConflictRule::window)}};
     EXPECT_EQ(planText(mixer, inputs, plan),
               "no zone: some product counts at every fixed LO from 0.5 to 10\n"
               "best plan (least bad): fixed LO 0.3333333333333333, margin -0.3333333333333333, limited by "

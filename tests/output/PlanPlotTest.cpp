@@ -193,7 +193,7 @@ PlanInputs inputsOf(Rational p1, Rational p2, std::size_t sweeps = 1) {
     return inputs;
 }
 
-ClosingProduct limit(int n, int m, int sweep = 1, PlanRule rule = PlanRule::window) {
+ClosingProduct limit(int n, int m, int sweep = 1, ConflictRule rule = ConflictRule::window) {
     return {{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m)}, sweep, rule};
 }
 
@@ -369,7 +369,7 @@ TEST(PlanPlot, ZoneEndLabelsNameTheProductAndWhereNeededItsSweepAndRule) {
          "ZONE ENDS: N,M"},
         {"several sweeps: N,M/sweep, and the rule's letter but for the window",
          3,
-         {40, 60, limit(2, -1, 3, PlanRule::passband), limit(0, 2, 2, PlanRule::birdie), 50, Rational(1)},
+         {40, 60, limit(2, -1, 3, ConflictRule::passband), limit(0, 2, 2, ConflictRule::birdie), 50, Rational(1)},
          {"2,-1/3P", "0,2/2B"},
          "ZONE ENDS: N,M/SWEEP  P PASSBAND  B BIRDIE"},
         {"ends at P1 and P2 name nothing", 1, {0, 100, limit(2, -1), limit(1, 1), 50, Rational(1)}, {}, ""},

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "model/Bands.h"
+#include "model/ConflictRule.h"
 #include "model/Exact.h"
 #include "model/Mixer.h"
-#include "model/Rules.h"
 
 namespace mixchart {
 

@@ -13,12 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ConflictRule.h"
 #include "model/ExactForms.h"
 #include "model/LinearForms.h"
 
 namespace mixchart {
-
-enum class ConflictRule { window, passband, birdie };
 
 namespace exact {
 

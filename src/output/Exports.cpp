@@ -177,15 +177,6 @@ std::string exactText(const Rational& value) {
     return out;
 }
 
-std::string_view ruleName(ConflictRule rule) {
-    switch (rule) {
-    case ConflictRule::window: return "window";
-    case ConflictRule::passband: return "passband";
-    case ConflictRule::birdie: return "birdie";
-    }
-    return "";
-}
-
 void planLimitJson(JsonText& json, const std::optional<ClosingProduct>& limit) {
     if (!limit) {
         json.null();
@@ -195,7 +186,7 @@ void planLimitJson(JsonText& json, const std::optional<ClosingProduct>& limit) {
     json.key("n").integer(limit->product.n);
     json.key("m").integer(limit->product.m);
     json.key("sweep").integer(limit->sweep);
-    json.key("rule").string(ruleName(limit->rule));
+    json.key("rule").string(namesOf(limit->rule).name);
     json.close('}');
 }
 
@@ -206,7 +197,7 @@ void csvLimit(std::string& out, const std::optional<ClosingProduct>& limit) {
     }
     out += ',' + std::to_string(limit->product.n) + ',' + std::to_string(limit->product.m) + ',' +
            std::to_string(limit->sweep) + ',';
-    out += ruleName(limit->rule);
+    out += namesOf(limit->rule).name;
 }
 
 // The fixed frequency that the plan chooses, in words.
@@ -218,7 +209,7 @@ std::string_view fixedWords(FixedCase fixedCase) {
 std::string limitText(const ClosingProduct& limit) {
     std::string text = "N=" + std::to_string(limit.product.n) + " M=" + std::to_string(limit.product.m) + " sweep " +
                        std::to_string(limit.sweep) + ' ';
-    text += ruleName(limit.rule);
+    text += namesOf(limit.rule).name;
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "output/PlanPlot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -498,8 +499,7 @@ std::string endLabelOf(const ClosingProduct& limit, bool severalSweeps) {
         text += '/';
         text += std::to_string(limit.sweep);
     }
-    if (limit.rule == ConflictRule::passband) text += "P";
-    if (limit.rule == ConflictRule::birdie) text += "B";
+    text += namesOf(limit.rule).mark;
     return text;
 }
 
@@ -516,7 +516,7 @@ void drawZoneEnds(DrawingBuilder& drawing, const Plan& plan, const PlanInputs& i
     }
     const bool severalSweeps = inputs.sweeps.size() > 1;
     const double zero = GraphicsScreen::nearestPixel(scale.row(0));
-    bool passband = false, birdie = false;
+    std::array<bool, everyRule.size()> marked{};  // the rules of the ends labelled
     int labelled = 0, unlabelled = 0;
     std::vector<int> nextFree(endLabelLevels, 1);
     std::optional<End> previous;
@@ -545,13 +545,19 @@ void drawZoneEnds(DrawingBuilder& drawing, const Plan& plan, const PlanInputs& i
             ++unlabelled;
             continue;
         }
-        passband = passband || end.limit.rule == ConflictRule::passband;
-        birdie = birdie || end.limit.rule == ConflictRule::birdie;
+        marked[static_cast<std::size_t>(end.limit.rule)] = true;
     }
     if (labelled + unlabelled == 0) return;
     std::string key = severalSweeps ? "ZONE ENDS: N,M/SWEEP" : "ZONE ENDS: N,M";
-    if (passband) key += "  P PASSBAND";
-    if (birdie) key += "  B BIRDIE";
+    for (const ConflictRule rule : everyRule) {
+        const RuleNames names = namesOf(rule);
+        if (marked[static_cast<std::size_t>(rule)] && !names.mark.empty()) {
+            key += "  ";
+            key += names.mark;
+            key += " ";
+            key += names.key;
+        }
+    }
     if (unlabelled > 0) key += "  (" + std::to_string(unlabelled) + " NOT LABELLED)";
     texts.centred(keyRow, 1, screenColumns, key);
 }

@@ -10,11 +10,8 @@ namespace mixchart {
 
 namespace {
 
-// Its usage and what it is; its own options, after the mixer's.
-constexpr std::string_view bandsUsage =
-    "usage: mixchart bands MIXER --sweep A:B --guard G [--passband L:H] [--format text|csv|json]\n"
-    "                      [LEVELS]\n"
-    "\n"
+// What it is, and its options but the mixer's and the levels'.
+constexpr std::string_view bandsAbout =
     "The spur-free bands of the swept axis A to B: where no product's spur frequency (above zero;\n"
     "the wanted product itself aside) lies within +-G of the wanted frequency, nor from L to H\n"
     "with --passband, and no birdie, an LO harmonic that reaches the output whatever the input,\n"
@@ -22,11 +19,8 @@ constexpr std::string_view bandsUsage =
     "fixed filter. Exact: each number is taken as its decimal text, and each end is the double\n"
     "nearest to the exact answer.\n";
 
-constexpr std::string_view bandsOptions =
-    "  --sweep A:B              the swept axis, A < B\n"
-    "  --guard G                the half width of the window around the wanted frequency, G >= 0\n"
-    "  --passband L:H           a fixed filter on the spur's side that passes L to H, L < H\n"
-    "  --format text|csv|json   text: a band a line, FROM TO (default); csv: from,to,width\n";
+constexpr OptionSpec formatOption{"--format", "text|csv|json",
+                                  "text: a band a line, FROM TO (default); csv: from,to,width"};
 
 struct BandsCommand {
     MixerOptions mixer;
@@ -52,17 +46,17 @@ class BandsOptions final : public GivenOptions {
 public:
     explicit BandsOptions(CLI::App& app) {
         mixer_.addTo(app);
-        app.add_option("--sweep", sweep_)->required();
-        app.add_option("--guard", guard_)->required();
-        app.add_option("--passband", passband_);
-        app.add_option("--format", format_);
+        declare(app, sweepOption, sweep_);
+        declare(app, guardOption, guard_);
+        declare(app, passbandOption, passband_);
+        declare(app, formatOption, format_);
     }
 
     CommandRunner checked() const override {
         BandsCommand b;
         b.mixer = mixer_.options();
         b.inputs = bandInputsOf(b.mixer, sweep_, guard_, passband_);
-        b.format = formatOf("--format", format_, true);
+        b.format = formatOf(std::string(formatOption.name), format_, true);
         b.levels = mixer_.levels.options();
         return [b](std::FILE* out, std::FILE* err) { return runBands(b, out, err); };
     }
@@ -76,7 +70,9 @@ private:
 }  // namespace
 
 CommandEntry bandsCommandEntry() {
-    return {"bands", commandHelp(bandsUsage, bandsOptions), declareOptions<BandsOptions>};
+    const std::vector<OptionSpec> options = withMixer({sweepOption, guardOption, passbandOption, formatOption});
+    return {"bands", "the spur-free bands of the sweep A to B for a guard of +-G, exactly", options,
+            commandHelp("bands", bandsAbout, options), declareOptions<BandsOptions>};
 }
 
 }  // namespace mixchart

@@ -12,21 +12,18 @@ namespace mixchart {
 
 namespace {
 
-// Its usage and what it is; its own options, after the mixer's.
-constexpr std::string_view chartUsage =
-    "usage: mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
-    "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
-    "\n"
+// What it is, and its options but the mixer's and the levels'.
+constexpr std::string_view chartAbout =
     "The spur chart: each product's offset against the swept frequency from A to B.\n";
 
-constexpr std::string_view chartOptions =
-    "  --sweep A:B              the swept axis, A < B\n"
-    "  --delta D                the half height of the offset axis\n"
-    "  --filter FC:BW1[:BW2]    one or two filter outlines around FC\n"
-    "  --output FILE            the chart as a 640x350 PNG, or as SVG for a .svg file\n"
-    "  --format csv|json        the drawn lines and their ends instead of a picture\n"
-    "  --font FILE              8x14 PSF font for the PNG's text\n"
-    "  --guard G                with --format json: also the spur-free bands for a guard of +-G\n";
+constexpr OptionSpec deltaOption{"--delta", "D", "the half height of the offset axis", true};
+constexpr OptionSpec filterOption{"--filter", "FC:BW1[:BW2]", "one or two filter outlines around FC"};
+constexpr OptionSpec outputOption{
+    "--output", "FILE.png|FILE.svg", "the chart as a 640x350 PNG, or as SVG for a .svg file", false, false, true};
+constexpr OptionSpec formatOption{"--format", "csv|json", "the drawn lines and their ends, on standard output",
+                                  false,      false,      true};
+constexpr OptionSpec chartGuardOption{"--guard", "G",
+                                      "with --format json: also the spur-free bands for a guard of +-G"};
 
 struct ChartCommand {
     MixerOptions mixer;
@@ -34,9 +31,7 @@ struct ChartCommand {
     float sweepMax = 0;
     float delta = 0;
     std::optional<FilterAnswers> filter;
-    std::optional<std::string> output;  // FILE.png or FILE.svg
-    std::optional<Format> format;       // csv or json
-    std::optional<std::string> fontPath;
+    Picture picture;  // the chart to a file, its lines (csv or json) to standard output, or both
     std::optional<LevelOptions> levels;
     std::optional<BandInputs> guard;  // with --format json: the spur-free bands too, exactly
 };
@@ -50,10 +45,11 @@ FilterAnswers filterOf(const std::string& text) {
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
-    if (parts.size() < 2 || parts.size() > 3) throw UsageError{"--filter", "must be FC:BW1 or FC:BW1:BW2, not " + text};
-    FilterAnswers filter{.count = static_cast<float>(parts.size() - 1), .center = numberOf("--filter", parts[0])};
-    filter.bw1 = numberOf("--filter", parts[1]);
-    if (parts.size() == 3) filter.bw2 = numberOf("--filter", parts[2]);
+    const std::string option(filterOption.name);
+    if (parts.size() < 2 || parts.size() > 3) throw UsageError{option, "must be FC:BW1 or FC:BW1:BW2, not " + text};
+    FilterAnswers filter{.count = static_cast<float>(parts.size() - 1), .center = numberOf(option, parts[0])};
+    filter.bw1 = numberOf(option, parts[1]);
+    if (parts.size() == 3) filter.bw2 = numberOf(option, parts[2]);
     return filter;
 }
 
@@ -70,7 +66,7 @@ std::optional<ProgramState> stateOfChart(const ChartCommand& command, std::FILE*
 int writeChartData(const ChartCommand& command, const ProgramState& state, std::FILE* out, std::FILE* err) {
     const MixerDescription mixer = describeMixer(state);
     const std::vector<ChartLine> lines = chartLines(mixer, chartAxesOf(state));
-    if (*command.format == Format::csv) return writeStandardOutput(out, chartCsv(mixer, lines), err);
+    if (*command.picture.format == Format::csv) return writeStandardOutput(out, chartCsv(mixer, lines), err);
     std::optional<GuardBands> bands;
     if (command.guard) bands = GuardBands{command.guard->guard, spurFreeBands(mixer, *command.guard)};
     return writeStandardOutput(out, chartJson(mixer, chartAxesOf(state), chartFiltersOf(state), lines, bands), err);
@@ -79,59 +75,57 @@ int writeChartData(const ChartCommand& command, const ProgramState& state, std::
 int runChart(const ChartCommand& command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state = stateOfChart(command, err);
     if (!state) return exitStatus::usage;
-    return command.format ? writeChartData(command, *state, out, err)
-                          : writeDrawing(*command.output, drawChart(*state), command.fontPath, err);
+    const Picture& picture = command.picture;
+    if (picture.output) {
+        if (const int status = writeDrawing(*picture.output, drawChart(*state), picture.fontPath, err);
+            status != exitStatus::normal) {
+            return status;
+        }
+    }
+    return picture.format ? writeChartData(command, *state, out, err) : exitStatus::normal;
 }
 
 class ChartOptions final : public GivenOptions {
 public:
     explicit ChartOptions(CLI::App& app) {
         mixer_.addTo(app);
-        app.add_option("--sweep", sweep_)->required();
-        app.add_option("--delta", delta_)->required();
-        app.add_option("--filter", filter_);
-        CLI::Option* output = app.add_option("--output", output_);
-        CLI::Option* format = app.add_option("--format", format_);
-        output->excludes(format);
-        app.add_option("--font", font_);
-        app.add_option("--guard", guard_);
+        declare(app, sweepOption, sweep_);
+        declare(app, deltaOption, delta_);
+        declare(app, filterOption, filter_);
+        picture_.addTo(app, outputOption, formatOption);
+        declare(app, chartGuardOption, guard_);
     }
 
     CommandRunner checked() const override {
         ChartCommand c;
         c.mixer = mixer_.options();
         std::tie(c.sweepMin, c.sweepMax) = sweepOf(sweep_);
-        c.delta = numberOf("--delta", delta_);
+        c.delta = numberOf(std::string(deltaOption.name), delta_);
         c.levels = mixer_.levels.options();
         if (guard_) c.guard = bandInputsOf(c.mixer, sweep_, *guard_, std::nullopt);
         if (filter_) c.filter = filterOf(*filter_);
-        requireValue("--font", font_);
-        c.fontPath = font_;
-        if (output_) {
-            if (!hasExtension(*output_, ".png") && !hasExtension(*output_, ".svg")) {
-                throw UsageError{"--output", "must name a .png or .svg file, not '" + *output_ + "'"};
-            }
-            c.output = output_;
-        } else if (format_) {
-            c.format = formatOf("--format", *format_, false);
-        } else {
-            throw UsageError{"--output", "or --format is required"};
-        }
+        c.picture = picture_.checked(false, std::nullopt);
         // The bands are written only into the JSON: a guard anywhere else would be ignored.
-        if (guard_ && c.format != Format::json) throw UsageError{"--guard", "is only for --format json"};
+        if (guard_ && c.picture.format != Format::json) {
+            throw UsageError{std::string(chartGuardOption.name), "is only for --format json"};
+        }
         return [c](std::FILE* out, std::FILE* err) { return runChart(c, out, err); };
     }
 
 private:
     MixerArguments mixer_;
     std::string sweep_, delta_;
-    std::optional<std::string> filter_, output_, format_, font_, guard_;
+    std::optional<std::string> filter_, guard_;
+    PictureArguments picture_;
 };
 
 }  // namespace
 
 CommandEntry chartCommandEntry() {
-    return {"chart", commandHelp(chartUsage, chartOptions), declareOptions<ChartOptions>};
+    const std::vector<OptionSpec> options =
+        withMixer({sweepOption, deltaOption, filterOption, outputOption, formatOption, fontOption, chartGuardOption});
+    return {"chart", "the spur chart of the sweep A to B, offsets within +-D", options,
+            commandHelp("chart", chartAbout, options), declareOptions<ChartOptions>};
 }
 
 }  // namespace mixchart

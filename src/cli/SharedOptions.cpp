@@ -1,11 +1,142 @@
-// The options that several commands share, and their checks.
+// The options that several commands share, their help and synopsis, and their checks.
+#include "cli/SharedOptions.h"
+
 #include <cmath>
 
 #include "cli/CommandLine.h"
-#include "cli/CommandTable.h"
 #include "model/ConversionTypes.h"
+#include "output/FileWriter.h"
 
 namespace mixchart {
+
+void declare(CLI::App& app, const OptionSpec& option, std::string& given) {
+    CLI::Option* declared = app.add_option(std::string(option.name), given);
+    if (option.required) declared->required();
+}
+
+void declare(CLI::App& app, const OptionSpec& option, std::optional<std::string>& given) {
+    CLI::Option* declared = app.add_option(std::string(option.name), given);
+    if (option.required) declared->required();
+}
+
+void declare(CLI::App& app, const OptionSpec& option, std::vector<std::string>& given) {
+    // Each takes one value; given again, it adds one.
+    CLI::Option* declared = app.add_option(std::string(option.name), given)->allow_extra_args(false);
+    if (option.required) declared->required();
+}
+
+namespace {
+
+// Where an option's help starts, and the widest option that its help stands beside.
+constexpr std::size_t helpColumn = 27;
+
+// The five conversion types as the menu lists them, under --type.
+std::string conversionTypeLines() {
+    std::string lines;
+    for (const ConversionType& type : conversionTypes) {
+        const std::string_view line = type.menuLine;
+        lines += "      ";
+        lines += line.substr(line.find_first_not_of(' '));
+        lines += '\n';
+    }
+    return lines;
+}
+
+// An option as a synopsis and a help name it: "--name VALUE".
+std::string calledOf(const OptionSpec& option) {
+    std::string called(option.name);
+    if (!option.value.empty()) {
+        called += ' ';
+        called += option.value;
+    }
+    return called;
+}
+
+bool isLevelOption(const OptionSpec& option) {
+    return option.name == levelsOption.name || option.name == levelsAtOption.name ||
+           option.name == inputLevelOption.name || option.name == floorOption.name;
+}
+
+}  // namespace
+
+std::string optionsHelp(std::span<const OptionSpec> options) {
+    std::string help;
+    for (const OptionSpec& option : options) {
+        std::string line = "  " + calledOf(option);
+        if (line.size() + 2 > helpColumn) {
+            help += line + '\n';
+            line.clear();
+        }
+        line.resize(helpColumn, ' ');
+        std::string_view text = option.help;
+        for (;;) {
+            const std::size_t end = std::min(text.find('\n'), text.size());
+            help += line;
+            help += text.substr(0, end);
+            help += '\n';
+            if (end == text.size()) break;
+            text.remove_prefix(end + 1);
+            line.assign(helpColumn, ' ');
+        }
+        if (option.name == typeOption.name) help += conversionTypeLines();
+    }
+    return help;
+}
+
+std::string synopsisOf(std::string_view prefix, std::string_view name, std::span<const OptionSpec> options) {
+    const std::size_t indent = prefix.size() + std::string_view("mixchart ").size() + name.size() + 1;
+    std::vector<std::string> words = {std::string(prefix) + "mixchart", std::string(name)};
+    const std::vector<OptionSpec> usual = mixerOptions();
+    std::size_t first = 0;
+    if (options.size() >= usual.size() &&
+        std::equal(usual.begin(), usual.end(), options.begin(),
+                   [](const OptionSpec& a, const OptionSpec& b) { return a.name == b.name && a.value == b.value; })) {
+        words.emplace_back("MIXER");
+        first = usual.size();
+    }
+    bool levels = false;
+    for (std::size_t i = first; i < options.size(); ++i) {
+        const OptionSpec& option = options[i];
+        if (isLevelOption(option)) {
+            levels = true;
+            continue;
+        }
+        if (option.either) {
+            std::string group = "(" + calledOf(option);
+            while (i + 1 < options.size() && options[i + 1].either) group += " and/or " + calledOf(options[++i]);
+            words.push_back(group + ")");
+            continue;
+        }
+        words.push_back(option.required ? calledOf(option) : "[" + calledOf(option) + "]");
+        if (option.repeated) words.push_back("[" + calledOf(option) + " ...]");
+    }
+    if (levels) words.emplace_back("[LEVELS]");
+    // Wrapped before a word that would pass column 96, each further line indented.
+    constexpr std::size_t width = 96;
+    std::string synopsis, line;
+    for (const std::string& word : words) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            synopsis += line + '\n';
+            line.assign(indent, ' ');
+            line += word;
+            continue;
+        }
+        if (!line.empty() && line.back() != ' ') line += ' ';
+        line += word;
+    }
+    return synopsis + line + '\n';
+}
+
+std::vector<OptionSpec> mixerOptions(const OptionSpec& fixed) {
+    return {typeOption, fixed, ordersOption, boxOption, productsOption};
+}
+
+std::vector<OptionSpec> withMixer(std::initializer_list<OptionSpec> own, const OptionSpec& fixed) {
+    std::vector<OptionSpec> options = mixerOptions(fixed);
+    options.insert(options.end(), own.begin(), own.end());
+    options.insert(options.end(), {levelsOption, levelsAtOption, inputLevelOption, floorOption});
+    return options;
+}
 
 float numberOf(const std::string& option, const std::string& text) {
     const std::optional<float> value = parseOptionNumber(text);
@@ -40,23 +171,26 @@ std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std:
 
 // --sweep A:B with A < B, exactly.
 std::pair<Rational, Rational> exactSweepOf(const std::string& text) {
-    std::pair<Rational, Rational> sweep = exactRangeOf("--sweep", text);
-    if (!(sweep.first < sweep.second)) throw UsageError{"--sweep", "must be A:B with A < B, not " + text};
+    const std::string option(sweepOption.name);
+    std::pair<Rational, Rational> sweep = exactRangeOf(option, text);
+    if (!(sweep.first < sweep.second)) throw UsageError{option, "must be A:B with A < B, not " + text};
     return sweep;
 }
 
 // --guard G with G >= 0, exactly.
 Rational exactGuardOf(const std::string& text) {
-    Rational guard = exactOf("--guard", text);
-    if (guard < 0) throw UsageError{"--guard", "must be 0 or more, not " + text};
+    const std::string option(guardOption.name);
+    Rational guard = exactOf(option, text);
+    if (guard < 0) throw UsageError{option, "must be 0 or more, not " + text};
     return guard;
 }
 
 // --passband L:H with L < H, exactly, if given.
 std::optional<Passband> exactPassbandOf(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    const auto [low, high] = exactRangeOf("--passband", *text);
-    if (!(low < high)) throw UsageError{"--passband", "must be L:H with L < H, not " + *text};
+    const std::string option(passbandOption.name);
+    const auto [low, high] = exactRangeOf(option, *text);
+    if (!(low < high)) throw UsageError{option, "must be L:H with L < H, not " + *text};
     return Passband{low, high};
 }
 
@@ -89,9 +223,10 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
     }
     inputs.minOrder = exactOf("--orders", mixer.minOrderText);
     inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
-    if (sweeps.empty()) throw UsageError{"--sweep", "is required"};
+    const std::string sweepName(sweepOption.name);
+    if (sweeps.empty()) throw UsageError{sweepName, "is required"};
     if (sweeps.size() > maxPlanSweeps) {
-        throw UsageError{"--sweep",
+        throw UsageError{sweepName,
                          "at most " + std::to_string(maxPlanSweeps) + " sweeps, not " + std::to_string(sweeps.size())};
     }
     for (const std::string& sweep : sweeps) inputs.sweeps.push_back(exactSweepOf(sweep));
@@ -101,8 +236,9 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
 }
 
 std::pair<float, float> sweepOf(const std::string& text) {
-    const std::pair<float, float> sweep = rangeOf("--sweep", text);
-    if (!(sweep.first < sweep.second)) throw UsageError{"--sweep", "must be A:B with A < B, not " + text};
+    const std::string option(sweepOption.name);
+    const std::pair<float, float> sweep = rangeOf(option, text);
+    if (!(sweep.first < sweep.second)) throw UsageError{option, "must be A:B with A < B, not " + text};
     return sweep;
 }
 
@@ -121,33 +257,35 @@ void requireValue(const std::string& option, const std::optional<std::string>& v
 bool allProductsOf(const std::string& products) {
     if (products == "difference") return false;
     if (products == "all") return true;
-    throw UsageError{"--products", "must be difference or all, not '" + products + "'"};
+    throw UsageError{std::string(productsOption.name), "must be difference or all, not '" + products + "'"};
 }
 
 ProductBox boxOf(const std::string& text) {
-    const auto [n, m] = rangeOf("--box", text);
+    const std::string option(boxOption.name);
+    const auto [n, m] = rangeOf(option, text);
     const auto whole = [](float v) { return v >= 0 && v == std::floor(v) && v <= 32767; };
     if (!whole(n) || !whole(m) || (n == 0 && m == 0)) {
-        throw UsageError{"--box", "must be N:M, whole numbers 0 or more and not both 0, not " + text};
+        throw UsageError{option, "must be N:M, whole numbers 0 or more and not both 0, not " + text};
     }
     return {static_cast<int>(n), static_cast<int>(m)};
 }
 
 std::pair<float, float> ordersOf(const std::string& text, bool allProducts) {
-    const auto [minOrder, maxOrder] = rangeOf("--orders", text);
+    const std::string option(ordersOption.name);
+    const auto [minOrder, maxOrder] = rangeOf(option, text);
     const float lowest = allProducts ? 1 : 2;
     if (!(lowest <= minOrder && minOrder < maxOrder && maxOrder <= 20)) {
-        throw UsageError{"--orders", std::string("must be MIN:MAX with ") + (allProducts ? "1" : "2") +
-                                         " <= MIN < MAX <= 20, not " + text};
+        throw UsageError{option, std::string("must be MIN:MAX with ") + (allProducts ? "1" : "2") +
+                                     " <= MIN < MAX <= 20, not " + text};
     }
     return {minOrder, maxOrder};
 }
 
 void LevelArguments::addTo(CLI::App& app) {
-    app.add_option("--levels", path);
-    app.add_option("--levels-at", levelsAt);
-    app.add_option("--input-level", inputLevel);
-    app.add_option("--floor", floor);
+    declare(app, levelsOption, path);
+    declare(app, levelsAtOption, levelsAt);
+    declare(app, inputLevelOption, inputLevel);
+    declare(app, floorOption, floor);
 }
 
 std::optional<LevelOptions> LevelArguments::options() const {
@@ -167,12 +305,12 @@ std::optional<LevelOptions> LevelArguments::options() const {
     return options;
 }
 
-void MixerArguments::addTo(CLI::App& app) {
-    app.add_option("--type", type)->required();
-    app.add_option("--fixed", fixed)->required();
-    app.add_option("--orders", orders)->required();
-    app.add_option("--products", products);
-    app.add_option("--box", box);
+void MixerArguments::addTo(CLI::App& app, const OptionSpec& fixedSpec) {
+    declare(app, typeOption, type);
+    declare(app, fixedSpec, fixed);
+    declare(app, ordersOption, orders);
+    declare(app, productsOption, products);
+    declare(app, boxOption, box);
     levels.addTo(app);
 }
 
@@ -194,6 +332,35 @@ MixerOptions MixerArguments::options() const {
     std::tie(mixer.minOrderText, mixer.maxOrderText) = partsOf("--orders", orders);
     if (box) mixer.box = boxOf(*box);
     return mixer;
+}
+
+void PictureArguments::addTo(CLI::App& app, const OptionSpec& outputSpec, const OptionSpec& formatSpec) {
+    outputName = outputSpec.name;
+    formatName = formatSpec.name;
+    declare(app, outputSpec, output);
+    declare(app, formatSpec, format);
+    declare(app, fontOption, font);
+}
+
+Picture PictureArguments::checked(bool textAllowed, std::optional<Format> defaultFormat) const {
+    Picture picture;
+    const std::string outputName(this->outputName), formatName(this->formatName);
+    if (output) {
+        requireValue(outputName, output);
+        if (!hasExtension(*output, ".png") && !hasExtension(*output, ".svg")) {
+            throw UsageError{outputName, "must name a .png or .svg file, not '" + *output + "'"};
+        }
+        picture.output = output;
+    }
+    if (format) {
+        picture.format = formatOf(formatName, *format, textAllowed);
+    } else if (!output) {
+        if (!defaultFormat) throw UsageError{outputName, "or " + formatName + " is required"};
+        picture.format = defaultFormat;
+    }
+    requireValue(std::string(fontOption.name), font);
+    picture.fontPath = font;
+    return picture;
 }
 
 }  // namespace mixchart

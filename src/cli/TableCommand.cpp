@@ -19,20 +19,23 @@ namespace mixchart {
 
 namespace {
 
-// Its usage and what it is; its own options, after the mixer's.
-constexpr std::string_view tableUsage =
-    "usage: mixchart table MIXER --at F|F,F,...|@FILE --delta D [--format text|csv|json]\n"
-    "\n"
+// What it is, and its options but the mixer's and the levels'.
+constexpr std::string_view tableAbout =
     "The spur products whose offset from the operating frequency F lies within +-D; with many\n"
     "frequencies, the table at each in turn.\n";
 
-constexpr std::string_view tableOptions =
-    "  --at F|F,F,...|@FILE     the operating frequency (of the swept port); a list of them,\n"
-    "                           or @FILE with one a line (@- standard input), up to 1000000\n"
-    "  --delta D                the largest offset of interest\n"
-    "  --format text|csv|json   text: the printer's report (default); csv or json: the rows;\n"
-    "                           with many frequencies csv has a first column at and json a\n"
-    "                           table each\n";
+constexpr OptionSpec atOption{"--at", "F|F,F,...|@FILE",
+                              "the operating frequency (of the swept port); a list of them,\n"
+                              "or @FILE with one a line (@- standard input), up to 1000000",
+                              true};
+constexpr OptionSpec deltaOption{"--delta", "D", "the largest offset of interest", true};
+constexpr OptionSpec formatOption{"--format", "text|csv|json",
+                                  "text: the printer's report (default); csv or json: the rows;\n"
+                                  "with many frequencies csv has a first column at and json a\n"
+                                  "table each"};
+
+// --at as the messages name it.
+std::string atName() { return std::string(atOption.name); }
 
 // A file of frequencies is never larger than this (over a million lines).
 constexpr std::size_t maxFrequencyFileBytes = std::size_t{16} << 20;
@@ -41,7 +44,7 @@ constexpr std::size_t maxFrequencies = 1000000;
 
 // The usage error of one frequency too many, named by where the list is.
 UsageError tooManyFrequencies(const std::string& where) {
-    return UsageError{"--at", where + "more than " + std::to_string(maxFrequencies) + " frequencies"};
+    return UsageError{atName(), where + "more than " + std::to_string(maxFrequencies) + " frequencies"};
 }
 
 // A result is given to standard output in parts of about this size as it is made.
@@ -67,7 +70,7 @@ struct TableCommand {
 // One of many frequencies, as --at F takes it; what is wrong with it is said after its place.
 float frequencyAt(const std::string& place, const std::string& text) {
     try {
-        return numberOf("--at", text);
+        return numberOf(atName(), text);
     } catch (UsageError& error) {
         error.problem = place + ": " + error.problem;
         throw;
@@ -77,14 +80,14 @@ float frequencyAt(const std::string& place, const std::string& text) {
 // --at F or F,F,...: one number as the other options take it, or a list of them, each named by its
 // place when it is wrong.
 std::vector<float> listOf(const std::string& text) {
-    if (text.find(',') == std::string::npos) return {numberOf("--at", text)};
+    if (text.find(',') == std::string::npos) return {numberOf(atName(), text)};
     std::vector<float> values;
     std::size_t start = 0;
     for (int item = 1;; ++item) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string value = text.substr(start, comma - start);
         const std::string place = "item " + std::to_string(item);
-        if (value.empty()) throw UsageError{"--at", place + " is empty"};
+        if (value.empty()) throw UsageError{atName(), place + " is empty"};
         if (values.size() == maxFrequencies) throw tooManyFrequencies("");
         values.push_back(frequencyAt(place, value));
         if (comma == text.size()) return values;
@@ -94,7 +97,7 @@ std::vector<float> listOf(const std::string& text) {
 
 Frequencies frequenciesOf(const std::string& text) {
     if (!text.starts_with('@')) return {listOf(text), std::nullopt};
-    if (text.size() == 1) throw UsageError{"--at", "'@' names no file"};
+    if (text.size() == 1) throw UsageError{atName(), "'@' names no file"};
     return {{}, text.substr(1)};
 }
 
@@ -114,7 +117,7 @@ std::vector<float> linesOf(std::string_view text, const std::string& name) {
         if (values.size() == maxFrequencies) throw tooManyFrequencies(name + ": ");
         values.push_back(frequencyAt(name + ":" + std::to_string(number), line));
     }
-    if (values.empty()) throw UsageError{"--at", name + ": holds no frequency"};
+    if (values.empty()) throw UsageError{atName(), name + ": holds no frequency"};
     return values;
 }
 
@@ -254,17 +257,17 @@ class TableOptions final : public GivenOptions {
 public:
     explicit TableOptions(CLI::App& app) {
         mixer_.addTo(app);
-        app.add_option("--at", at_)->required();
-        app.add_option("--delta", delta_)->required();
-        app.add_option("--format", format_);
+        declare(app, atOption, at_);
+        declare(app, deltaOption, delta_);
+        declare(app, formatOption, format_);
     }
 
     CommandRunner checked() const override {
         TableCommand command;
         command.mixer = mixer_.options();
         command.at = frequenciesOf(at_);
-        command.delta = numberOf("--delta", delta_);
-        command.format = formatOf("--format", format_, true);
+        command.delta = numberOf(std::string(deltaOption.name), delta_);
+        command.format = formatOf(std::string(formatOption.name), format_, true);
         command.levels = mixer_.levels.options();
         return [command](std::FILE* out, std::FILE* err) { return runTable(command, out, err); };
     }
@@ -277,7 +280,9 @@ private:
 }  // namespace
 
 CommandEntry tableCommandEntry() {
-    return {"table", commandHelp(tableUsage, tableOptions), declareOptions<TableOptions>};
+    const std::vector<OptionSpec> options = withMixer({atOption, deltaOption, formatOption});
+    return {"table", "the single-frequency analysis at F within +-D, at one F or many", options,
+            commandHelp("table", tableAbout, options), declareOptions<TableOptions>};
 }
 
 }  // namespace mixchart

@@ -1,25 +1,19 @@
-// The program's help text; each command has its own, beside its options.
+// The program's help but for the commands' synopses and summaries, which their entries give
+// (usageText, CommandTable.h).
 #pragma once
 
 #include <string_view>
 
 namespace mixchart {
 
-inline constexpr std::string_view usageText =
+inline constexpr std::string_view menusSynopsis =
     "usage: mixchart [--printer PATH] [--save-chart FILE] [--export FILE] [--font FILE]\n"
-    "                [--keys FILE | --window] [--products difference|all] [--box N:M] [LEVELS]\n"
-    "       mixchart table MIXER --at F|F,F,...|@FILE --delta D [--format text|csv|json]\n"
-    "                      [LEVELS]\n"
-    "       mixchart chart MIXER --sweep A:B --delta D [--filter FC:BW1[:BW2]]\n"
-    "                      (--output FILE.png|FILE.svg | --format csv|json) [--font FILE]\n"
-    "                      [--guard G] [LEVELS]\n"
-    "       mixchart bands MIXER --sweep A:B --guard G [--passband L:H] [--format text|csv|json]\n"
-    "                      [LEVELS]\n"
-    "       mixchart plan --type 1..5 --fixed out=P1:P2|lo=P1:P2|in=P1:P2 --orders MIN:MAX\n"
-    "                     [--box N:M] [--products all|difference] --sweep A:B [--sweep A:B ...]\n"
-    "                     --guard G [--passband L:H] [LEVELS]\n"
-    "                     [--format text|csv|json | --output FILE.svg|FILE.png [--font FILE]]\n"
-    "       mixchart --help | -h | --version | -V;  mixchart COMMAND --help\n"
+    "                [--keys FILE | --window] [--products difference|all] [--box N:M] [LEVELS]\n";
+
+inline constexpr std::string_view helpSynopsis =
+    "       mixchart --help | -h | --version | -V;  mixchart COMMAND --help\n";
+
+inline constexpr std::string_view shapesAndMenus =
     "\n"
     "  MIXER = --type 1..5 --fixed out=F|lo=F|in=F --orders MIN:MAX [--box N:M]\n"
     "          [--products all|difference]  (the commands take all products by default)\n"
@@ -41,12 +35,9 @@ inline constexpr std::string_view usageText =
     "                     mixchart-N.png, the pointer over a chart names the nearest line\n"
     "  --products SET     difference: N and M of opposite signs (the menus' default);\n"
     "                     all: every product (N, M), sums, harmonics and feedthrough included\n"
-    "  --box N:M          only products with |N| <= N and |M| <= M\n"
-    "Commands:\n"
-    "  table              the single-frequency analysis at F within +-D, at one F or many\n"
-    "  chart              the spur chart of the sweep A to B, offsets within +-D\n"
-    "  bands              the spur-free bands of the sweep A to B for a guard of +-G, exactly\n"
-    "  plan               which fixed frequency from P1 to P2 keeps the sweeps spur-free, exactly\n"
+    "  --box N:M          only products with |N| <= N and |M| <= M\n";
+
+inline constexpr std::string_view helpAndVersion =
     "  --help, -h         show this help\n"
     "  --version, -V      show the version\n";
 

@@ -1,6 +1,11 @@
 // Each command's help names every option the command takes, as its table declares them, and
-// lists the conversion types under --type.
+// lists the conversion types under --type; the man page's synopsis of each command names each of
+// its options, and its list of options has each.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "cli/CommandTable.h"
 #include "model/ConversionTypes.h"
@@ -25,6 +30,46 @@ TEST(CommandHelp, NamesEveryOptionOfItsCommand) {
         for (const ConversionType& type : conversionTypes) {
             const std::string_view line = type.menuLine;
             EXPECT_NE(entry.helpText.find(line.substr(line.find_first_not_of(' '))), std::string::npos) << line;
+        }
+    }
+}
+
+// The option's name as the man page writes it, each '-' escaped.
+std::string inMan(std::string_view name) {
+    std::string text;
+    for (const char c : name) {
+        if (c == '-') text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+TEST(CommandHelp, TheManPageHasEveryOption) {
+    std::ifstream file(MIXCHART_MAN_PAGE);
+    const std::string man(std::istreambuf_iterator<char>(file), {});
+    ASSERT_FALSE(man.empty());
+    const std::string options = man.substr(man.find("\n.SH OPTIONS\n"));
+    for (const CommandEntry& entry : commandTable()) {
+        SCOPED_TRACE(std::string(entry.name));
+        const std::size_t from = man.find("\n.B mixchart " + std::string(entry.name) + "\n");
+        ASSERT_NE(from, std::string::npos);
+        const std::string synopsis = man.substr(from, man.find("\n.br\n", from) - from);
+        const bool usualMixer = synopsis.find("\n.I MIXER\n") != std::string::npos;
+        const std::vector<OptionSpec> mixer = mixerOptions();
+        for (const OptionSpec& option : entry.options) {
+            SCOPED_TRACE(std::string(option.name));
+            const bool ofMixer = std::any_of(mixer.begin(), mixer.end(), [&](const OptionSpec& o) {
+                return o.name == option.name && o.value == option.value;
+            });
+            const bool level =
+                option.name.starts_with("--levels") || option.name == "--input-level" || option.name == "--floor";
+            if (!(usualMixer && ofMixer) && !level) {
+                EXPECT_NE(synopsis.find(inMan(option.name) + "\n"), std::string::npos);
+            }
+            const std::string listed =
+                "\n.TP\n.B" + std::string(option.value.empty() ? "" : "I") + " " + inMan(option.name);
+            const std::string listedPlain = "\n.TP\n.BR " + inMan(option.name);
+            EXPECT_TRUE(options.find(listed) != std::string::npos || options.find(listedPlain) != std::string::npos);
         }
     }
 }

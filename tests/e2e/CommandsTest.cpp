@@ -135,6 +135,31 @@ TEST(ChartCommand, PngIsTheMenusChart) {
     }
 }
 
+// --output with --format: the picture to the file and the lines on standard output, each as
+// either alone gives it; the guard's bands with JSON too.
+TEST(ChartCommand, ThePictureAndTheLinesInOneRun) {
+    const std::vector<std::string> chart = {"chart",   "--type", "1",       "--fixed", "lo=100",   "--orders", "2:4",
+                                            "--sweep", "50:150", "--delta", "50",      "--filter", "100:20"};
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{"--format", "csv"}, {"--format", "json", "--guard", "5"}}) {
+        SCOPED_TRACE(format[1]);
+        const std::string both = temporaryPath("both.svg"), alone = temporaryPath("alone.svg");
+        std::vector<std::string> withBoth = chart, answer = chart, picture = chart;
+        withBoth.insert(withBoth.end(), {"--output", both});
+        withBoth.insert(withBoth.end(), format.begin(), format.end());
+        answer.insert(answer.end(), format.begin(), format.end());
+        picture.insert(picture.end(), {"--output", alone});
+        const HeadlessRun run = runProgram(withBoth);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.output, runProgram(answer).output);
+        EXPECT_EQ(runProgram(picture).status, 0);
+        EXPECT_EQ(readFile(both), readFile(alone));
+        EXPECT_EQ(readFile(both).rfind("<svg ", 0), 0u);
+        fs::remove(both);
+        fs::remove(alone);
+    }
+}
+
 TEST(ChartCommand, SvgIsTheMenusSavedSvg) {
     const std::string menus = temporaryPath("menus.svg");
     const std::string command = temporaryPath("command.svg");

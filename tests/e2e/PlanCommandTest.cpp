@@ -117,7 +117,7 @@ TEST(PlanCommand, NoPlanWhereTheLoWouldBeAtOrBelowZero) {
                            "\n");
     // A range that reaches the admissible P only at an end where the output is zero, which is
     // no plan: an output from -5 to 0.
-    const std::vector<std::string> touching = {"--type", "1",       "--fixed", "out=-5:0", "--orders", "2:3",
+    const std::vector<std::string> touching = {"--type",  "1",       "--fixed", "out=-5:0", "--orders", "2:3",
                                                "--sweep", "100:120", "--guard", "1",        "--format", "json"};
     const HeadlessRun point = runProgram(plan(touching));
     EXPECT_EQ(point.status, 0);
@@ -152,6 +152,29 @@ TEST(PlanCommand, TheMarginPlotAsSvgOrPngAndAFileThatCannotBeWritten) {
     }
 }
 
+// --output with --format: the plot to the file and the answer on standard output, each as either
+// alone gives it.
+TEST(PlanCommand, ThePlotAndTheAnswerInOneRun) {
+    for (const std::string format : {"text", "csv", "json"}) {
+        SCOPED_TRACE(format);
+        const std::string path = temporaryPath("both.svg");
+        fs::remove(path);
+        std::vector<std::string> both = plan(twoSweeps), answer = plan(twoSweeps), plot = plan(twoSweeps);
+        both.insert(both.end(), {"--output", path, "--format", format});
+        answer.insert(answer.end(), {"--format", format});
+        const HeadlessRun run = runProgram(both);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.output, runProgram(answer).output);
+        const std::string written = readFile(path);
+        plot.insert(plot.end(), {"--output", path});
+        fs::remove(path);
+        EXPECT_EQ(runProgram(plot).output, "");
+        EXPECT_EQ(written, readFile(path));
+        EXPECT_EQ(written.rfind("<svg ", 0), 0u);
+        fs::remove(path);
+    }
+}
+
 TEST(PlanCommand, UsageErrorsNameTheOption) {
     const std::vector<std::string> mixer = {"--type", "1", "--fixed", "out=1:99", "--orders", "2:3"};
     const auto with = [&](std::vector<std::string> more) {
@@ -183,10 +206,9 @@ TEST(PlanCommand, UsageErrorsNameTheOption) {
         {with({"--guard", "1", "--sweep"}), "--sweep: a value is missing"},
         {withSweep({"--output"}), "--output: a value is missing"},
         {withSweep({"--output", ""}), "--output: a value is missing"},
-        {withSweep({"--format", "csv", "--output", unwritten}), "--output: cannot be given with --format"},
-        {withSweep({"--output", unwritten, "--format", "json"}), "--output: cannot be given with --format"},
-        {withSweep({"--output", "plan.jpg"}), "--output: must name a .svg or .png file, not 'plan.jpg'"},
-        {withSweep({"--output", "svg"}), "--output: must name a .svg or .png file, not 'svg'"},
+        {withSweep({"--output", "plan.jpg"}), "--output: must name a .png or .svg file, not 'plan.jpg'"},
+        {withSweep({"--output", "svg"}), "--output: must name a .png or .svg file, not 'svg'"},
+        {withSweep({"--format", "svg", "--output", unwritten}), "--format: must be text, csv or json, not 'svg'"},
         {withSweep({"--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
     };
     for (const auto& [arguments, error] : cases) expectUsageError(arguments, error);

@@ -4,9 +4,6 @@
 
 namespace mixchart {
 
-// The entries, each made in its command's file.
-CommandEntry tableCommandEntry(), chartCommandEntry(), bandsCommandEntry(), planCommandEntry();
-
 std::string commandHelp(std::string_view name, std::string_view about, std::span<const OptionSpec> options) {
     std::string help = synopsisOf("usage: ", name, options);
     help += '\n';

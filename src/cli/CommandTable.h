@@ -49,7 +49,9 @@ std::unique_ptr<GivenOptions> declareOptions(CLI::App& command) {
 // A command's help: its usage and what it is, then each of its options (see SharedOptions.h).
 std::string commandHelp(std::string_view name, std::string_view about, std::span<const OptionSpec> options);
 
-// Every command, in the order the help lists them.
+// The entries, each made in its command's file, and every command in the order the help lists
+// them: a new command is its file, its name here and in the table (CommandTable.cpp).
+CommandEntry tableCommandEntry(), chartCommandEntry(), bandsCommandEntry(), planCommandEntry();
 std::span<const CommandEntry> commandTable();
 
 // The program's help: the menus' options and each command's synopsis and summary.

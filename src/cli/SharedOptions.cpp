@@ -344,18 +344,18 @@ void PictureArguments::addTo(CLI::App& app, const OptionSpec& outputSpec, const 
 
 Picture PictureArguments::checked(bool textAllowed, std::optional<Format> defaultFormat) const {
     Picture picture;
-    const std::string outputName(this->outputName), formatName(this->formatName);
+    const std::string outputOption(outputName), formatOption(formatName);
     if (output) {
-        requireValue(outputName, output);
+        requireValue(outputOption, output);
         if (!hasExtension(*output, ".png") && !hasExtension(*output, ".svg")) {
-            throw UsageError{outputName, "must name a .png or .svg file, not '" + *output + "'"};
+            throw UsageError{outputOption, "must name a .png or .svg file, not '" + *output + "'"};
         }
         picture.output = output;
     }
     if (format) {
-        picture.format = formatOf(formatName, *format, textAllowed);
+        picture.format = formatOf(formatOption, *format, textAllowed);
     } else if (!output) {
-        if (!defaultFormat) throw UsageError{outputName, "or " + formatName + " is required"};
+        if (!defaultFormat) throw UsageError{outputOption, "or " + formatOption + " is required"};
         picture.format = defaultFormat;
     }
     requireValue(std::string(fontOption.name), font);

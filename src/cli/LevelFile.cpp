@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "model/Levels.h"
+#include "model/Mixer.h"
 #include "model/MessageText.h"
 #include "platform/InputFile.h"
 
@@ -44,10 +45,7 @@ bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& e
 
 bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<ProductBox>& box,
                     const std::optional<LevelOptions>& levels, std::string& error) {
-    state.allProducts = allProducts;
-    state.hasBox = box.has_value();
-    state.boxN = box ? box->n : 0;
-    state.boxM = box ? box->m : 0;
+    chooseProductSet(state, allProducts, box);
     return !levels || loadLevels(*levels, state, error);
 }
 

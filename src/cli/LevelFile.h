@@ -21,9 +21,8 @@ struct LevelOptions {
 // ("FILE: REASON" when it cannot be read, "FILE:LINE:COLUMN: what is wrong" for bad content).
 bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& error);
 
-// What the command line says of the products, for the menus and the commands alike: all or the
-// designed set, the box of orders, if any, and the level table, if any, read as loadLevels reads
-// it.
+// What the command line says of the products, for the menus and the commands alike: the product
+// set (chooseProductSet, the model's) and the level table, if any, read as loadLevels reads it.
 bool chooseProducts(ProgramState& state, bool allProducts, const std::optional<ProductBox>& box,
                     const std::optional<LevelOptions>& levels, std::string& error);
 

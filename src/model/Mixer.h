@@ -116,6 +116,16 @@ void chooseOrders(Answers& answers, float minOrder, float maxOrder) {
     answers.maxOrder = maxOrder;
 }
 
+// The products the command line asks for, the menus' and the commands' alike: all of them or
+// the designed set, and the box of orders, if any.
+template <typename Answers>
+void chooseProductSet(Answers& answers, bool allProducts, const std::optional<ProductBox>& box) {
+    answers.allProducts = allProducts;
+    answers.hasBox = box.has_value();
+    answers.boxN = box ? box->n : 0;
+    answers.boxM = box ? box->m : 0;
+}
+
 // The frequency of the port that is neither fixed nor swept, at the two ends of the swept axis.
 // Without a case the two ends are not known.
 struct OtherPortFrequencies {

@@ -23,8 +23,10 @@ namespace mixchart {
 namespace {
 
 bool menusOnly(std::string_view argument) {
-    return argument == "--printer" || argument == "--save-chart" || argument == "--export" || argument == "--keys" ||
-           argument == "--window";
+    for (const OptionSpec& option : {printerOption, saveChartOption, exportOption, keysOption, windowOption}) {
+        if (argument == option.name) return true;
+    }
+    return false;
 }
 
 // An argument that stands where a value should and is an option instead (or the end of the
@@ -135,7 +137,7 @@ const CommandEntry* commandNamed(const std::vector<std::string>& arguments) {
 // An output of the menus: the option, its value and whether it opens its file through a link
 // (the printer) or replaces a link at its name (a file written whole).
 struct NamedOutput {
-    const char* option;
+    std::string_view option;
     const std::optional<std::string>& path;
     bool throughLinks;
 };
@@ -143,13 +145,13 @@ struct NamedOutput {
 // Two outputs on one file would lose one of them (a file written whole replaces the other's, or
 // the other writes into the file its rename replaced): a usage error naming both.
 void rejectSharedOutputs(std::initializer_list<NamedOutput> outputs) {
-    std::vector<std::pair<const char*, std::optional<WrittenFile>>> files;
+    std::vector<std::pair<std::string_view, std::optional<WrittenFile>>> files;
     for (const NamedOutput& output : outputs) {
         if (!output.path) continue;
         std::optional<WrittenFile> file = fileWrittenAt(*output.path, output.throughLinks);
         for (const auto& [earlier, earlierFile] : files) {
             if (file && earlierFile == file) {
-                throw UsageError{output.option, std::string("names the same file as ") + earlier};
+                throw UsageError{std::string(output.option), "names the same file as " + std::string(earlier)};
             }
         }
         files.emplace_back(output.option, std::move(file));
@@ -164,32 +166,32 @@ struct MenuArguments {
     LevelArguments levels;
 
     void addTo(CLI::App& app) {
-        app.add_option("--printer", printer);
-        app.add_option("--save-chart", saveChart);
-        app.add_option("--export", exportFile);
-        app.add_option("--font", font);
-        CLI::Option* keysOption = app.add_option("--keys", keys);
-        app.add_flag("--window", window)->excludes(keysOption);
-        app.add_option("--products", products);
-        app.add_option("--box", box);
+        declare(app, printerOption, printer);
+        declare(app, saveChartOption, saveChart);
+        declare(app, exportOption, exportFile);
+        declare(app, menuFontOption, font);
+        declare(app, keysOption, keys);
+        app.add_flag(std::string(windowOption.name), window)->excludes(std::string(keysOption.name));
+        declare(app, menuProductsOption, products);
+        declare(app, menuBoxOption, box);
         levels.addTo(app);
     }
 
-    std::vector<std::pair<const char*, const std::optional<std::string>*>> files() const {
-        return {{"--printer", &printer},
-                {"--save-chart", &saveChart},
-                {"--export", &exportFile},
-                {"--font", &font},
-                {"--keys", &keys}};
+    std::vector<std::pair<std::string_view, const std::optional<std::string>*>> files() const {
+        return {{printerOption.name, &printer},
+                {saveChartOption.name, &saveChart},
+                {exportOption.name, &exportFile},
+                {menuFontOption.name, &font},
+                {keysOption.name, &keys}};
     }
 
     // The options that only the menus take, refused with a command; they are named before what
     // else is wrong with it.
     void rejectMenusOnly() const {
         for (const auto& [name, value] : files()) {
-            if (*value) throw UsageError{name, "only the menus take it, not a command"};
+            if (*value) throw UsageError{std::string(name), "only the menus take it, not a command"};
         }
-        if (window) throw UsageError{"--window", "only the menus take it, not a command"};
+        if (window) throw UsageError{std::string(windowOption.name), "only the menus take it, not a command"};
     }
 
     // A command's own options given before its name: these would be the menus'.
@@ -206,9 +208,10 @@ struct MenuArguments {
     }
 
     MenuOptions options() const {
-        for (const auto& [name, value] : files()) requireValue(name, *value);
-        rejectSharedOutputs(
-            {{"--printer", printer, true}, {"--save-chart", saveChart, false}, {"--export", exportFile, false}});
+        for (const auto& [name, value] : files()) requireValue(std::string(name), *value);
+        rejectSharedOutputs({{printerOption.name, printer, true},
+                             {saveChartOption.name, saveChart, false},
+                             {exportOption.name, exportFile, false}});
         return MenuOptions{.printerPath = printer.value_or("/dev/lp0"),
                            .saveChartPath = saveChart,
                            .exportPath = exportFile,

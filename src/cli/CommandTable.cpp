@@ -23,6 +23,7 @@ std::string usageText() {
     for (const CommandEntry& command : commandTable()) text += synopsisOf("       ", command.name, command.options);
     text += helpSynopsis;
     text += shapesAndMenus;
+    text += optionsHelp(menuOptions, 21);
     text += "Commands:\n";
     for (const CommandEntry& command : commandTable()) {
         std::string line = "  " + std::string(command.name);

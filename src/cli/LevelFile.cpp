@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "model/Levels.h"
-#include "model/Mixer.h"
 #include "model/MessageText.h"
+#include "model/Mixer.h"
 #include "platform/InputFile.h"
 
 namespace mixchart {

@@ -27,9 +27,6 @@ void declare(CLI::App& app, const OptionSpec& option, std::vector<std::string>& 
 
 namespace {
 
-// Where an option's help starts, and the widest option that its help stands beside.
-constexpr std::size_t helpColumn = 27;
-
 // The five conversion types as the menu lists them, under --type.
 std::string conversionTypeLines() {
     std::string lines;
@@ -59,7 +56,7 @@ bool isLevelOption(const OptionSpec& option) {
 
 }  // namespace
 
-std::string optionsHelp(std::span<const OptionSpec> options) {
+std::string optionsHelp(std::span<const OptionSpec> options, std::size_t helpColumn) {
     std::string help;
     for (const OptionSpec& option : options) {
         std::string line = "  " + calledOf(option);

@@ -44,9 +44,9 @@ void declare(CLI::App& app, const OptionSpec& option, std::string& given);
 void declare(CLI::App& app, const OptionSpec& option, std::optional<std::string>& given);
 void declare(CLI::App& app, const OptionSpec& option, std::vector<std::string>& given);
 
-// The options' lines of a help: "  --name VALUE" and the help from column 28, its further lines
-// under it; the conversion types listed under --type.
-std::string optionsHelp(std::span<const OptionSpec> options);
+// The options' lines of a help: "  --name VALUE" and the help from `column` (0-based), its further
+// lines under it; the conversion types listed under --type.
+std::string optionsHelp(std::span<const OptionSpec> options, std::size_t column = 27);
 
 // A command's synopsis, "mixchart NAME" after `prefix` and then its options: a required one as
 // "--name VALUE", the others in brackets, a repeated one again as "[--name VALUE ...]", a run of
@@ -83,6 +83,30 @@ inline constexpr OptionSpec guardOption{"--guard", "G",
 inline constexpr OptionSpec passbandOption{"--passband", "L:H",
                                            "a fixed filter on the spur's side that passes L to H, L < H"};
 inline constexpr OptionSpec fontOption{"--font", "FILE", "8x14 PSF font for the PNG's text"};
+
+// The options of the menus (without a command), in the order the help lists them; the level
+// options are theirs too.
+inline constexpr OptionSpec printerOption{"--printer", "PATH", "printer device or file for reports (default /dev/lp0)"};
+inline constexpr OptionSpec saveChartOption{
+    "--save-chart", "FILE", "also write each finished chart as a PNG, or SVG for a .svg FILE\n(FILE, FILE-2, ...)"};
+inline constexpr OptionSpec exportOption{
+    "--export", "FILE",
+    "also write each finished table and chart as CSV, or JSON for a\n.json FILE (FILE, FILE-2, ...)"};
+inline constexpr OptionSpec menuFontOption{"--font", "FILE",
+                                           "8x14 PSF font for the chart's text (default: a console-setup font)"};
+inline constexpr OptionSpec keysOption{
+    "--keys", "FILE", "headless mode: keys from FILE ('-' for standard input),\nscreen snapshots on standard output"};
+inline constexpr OptionSpec windowOption{
+    "--window", "",
+    "the display in a desktop window; PrintScreen or F12 saves it as\nmixchart-N.png, the pointer over a chart names "
+    "the nearest line"};
+inline constexpr OptionSpec menuProductsOption{
+    "--products", "SET",
+    "difference: N and M of opposite signs (the menus' default);\nall: every product (N, M), sums, harmonics and "
+    "feedthrough included"};
+inline constexpr OptionSpec menuBoxOption{"--box", "N:M", "only products with |N| <= N and |M| <= M"};
+inline constexpr OptionSpec menuOptions[] = {printerOption, saveChartOption, exportOption,       menuFontOption,
+                                             keysOption,    windowOption,    menuProductsOption, menuBoxOption};
 
 // The options of a command's mixer and its levels, in the order the help gives them: the mixer's
 // before the command's own, the levels' after.

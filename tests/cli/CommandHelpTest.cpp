@@ -44,6 +44,26 @@ std::string inMan(std::string_view name) {
     return text;
 }
 
+// The man page's list of options, each as a term: ".BI \-\-name VALUE" (".B" without a value,
+// ".BR" with literal values).
+bool listed(const std::string& options, const OptionSpec& option) {
+    const std::string name = inMan(option.name);
+    return options.find("\n.TP\n.B" + std::string(option.value.empty() ? "" : "I") + " " + name) != std::string::npos ||
+           options.find("\n.TP\n.BR " + name) != std::string::npos;
+}
+
+TEST(CommandHelp, TheMenusOptionsInTheHelpAndTheManPage) {
+    std::ifstream file(MIXCHART_MAN_PAGE);
+    const std::string man(std::istreambuf_iterator<char>(file), {});
+    const std::string options = man.substr(man.find("\n.SH OPTIONS\n"));
+    const std::string help = usageText();
+    for (const OptionSpec& option : menuOptions) {
+        SCOPED_TRACE(std::string(option.name));
+        EXPECT_NE(help.find("\n  " + std::string(option.name) + " "), std::string::npos);
+        EXPECT_TRUE(listed(options, option));
+    }
+}
+
 TEST(CommandHelp, TheManPageHasEveryOption) {
     std::ifstream file(MIXCHART_MAN_PAGE);
     const std::string man(std::istreambuf_iterator<char>(file), {});
@@ -66,10 +86,7 @@ TEST(CommandHelp, TheManPageHasEveryOption) {
             if (!(usualMixer && ofMixer) && !level) {
                 EXPECT_NE(synopsis.find(inMan(option.name) + "\n"), std::string::npos);
             }
-            const std::string listed =
-                "\n.TP\n.B" + std::string(option.value.empty() ? "" : "I") + " " + inMan(option.name);
-            const std::string listedPlain = "\n.TP\n.BR " + inMan(option.name);
-            EXPECT_TRUE(options.find(listed) != std::string::npos || options.find(listedPlain) != std::string::npos);
+            EXPECT_TRUE(listed(options, option));
         }
     }
 }

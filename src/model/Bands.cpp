@@ -1,8 +1,6 @@
 #include "model/Bands.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <type_traits>
 #include <utility>
 
 #include "model/ExactForms.h"

@@ -23,6 +23,10 @@ constexpr std::string_view planAbout =
 
 constexpr OptionSpec sweepsOption{"--sweep", "A:B",
                                   "a range of the swept axis, A < B; again for more sweeps, up\nto 100", true, true};
+constexpr OptionSpec passbandsOption{"--passband", "L:H",
+                                     "a fixed filter on the spur's side that passes L to H, L < H; once\nfor every "
+                                     "sweep, or once per sweep in their order",
+                                     false, true};
 constexpr OptionSpec formatOption{"--format", "text|csv|json",
                                   "text: the zones as a table and the best plan (default without\n--output)"};
 constexpr OptionSpec outputOption{"--output", "FILE.png|FILE.svg",
@@ -76,7 +80,7 @@ public:
         mixer_.addTo(app, fixedRangeOption);
         declare(app, sweepsOption, sweeps_);
         declare(app, guardOption, guard_);
-        declare(app, passbandOption, passband_);
+        declare(app, passbandsOption, passbands_);
         picture_.addTo(app, outputOption, formatOption);
     }
 
@@ -86,7 +90,7 @@ public:
         std::string range;
         std::tie(mixer.fixed, range) = fixedRangeOf(mixer_.fixed);
         p.mixer = mixer.options();
-        p.inputs = planInputsOf(p.mixer, range, sweeps_, guard_, passband_);
+        p.inputs = planInputsOf(p.mixer, range, sweeps_, guard_, passbands_);
         p.levels = mixer_.levels.options();
         p.picture = picture_.checked(true, Format::text);
         return [p](std::FILE* out, std::FILE* err) { return runPlan(p, out, err); };
@@ -96,7 +100,7 @@ private:
     MixerArguments mixer_;
     std::vector<std::string> sweeps_;
     std::string guard_;
-    std::optional<std::string> passband_;
+    std::vector<std::string> passbands_;
     PictureArguments picture_;
 };
 
@@ -104,7 +108,7 @@ private:
 
 CommandEntry planCommandEntry() {
     const std::vector<OptionSpec> options = withMixer(
-        {sweepsOption, guardOption, passbandOption, formatOption, outputOption, fontOption}, fixedRangeOption);
+        {sweepsOption, guardOption, passbandsOption, formatOption, outputOption, fontOption}, fixedRangeOption);
     return {"plan", "which fixed frequency from P1 to P2 keeps the sweeps spur-free, exactly", options,
             commandHelp("plan", planAbout, options), declareOptions<PlanOptions>};
 }

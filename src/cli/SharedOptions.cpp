@@ -212,7 +212,7 @@ BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, con
 
 PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange,
                         const std::vector<std::string>& sweeps, const std::string& guard,
-                        const std::optional<std::string>& passband) {
+                        const std::vector<std::string>& passbands) {
     PlanInputs inputs;
     std::tie(inputs.fixedMin, inputs.fixedMax) = exactRangeOf("--fixed", fixedRange);
     if (!(inputs.fixedMin < inputs.fixedMax)) {
@@ -228,7 +228,16 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
     }
     for (const std::string& sweep : sweeps) inputs.sweeps.push_back(exactSweepOf(sweep));
     inputs.guard = exactGuardOf(guard);
-    inputs.passband = exactPassbandOf(passband);
+    if (passbands.size() == 1) {
+        inputs.passband = exactPassbandOf(passbands.front());
+    } else if (!passbands.empty()) {
+        if (passbands.size() != sweeps.size()) {
+            throw UsageError{std::string(passbandOption.name), "given " + std::to_string(passbands.size()) +
+                                                                   " times for " + std::to_string(sweeps.size()) +
+                                                                   " sweeps: give it once, or once per --sweep"};
+        }
+        for (const std::string& passband : passbands) inputs.passbands.push_back(*exactPassbandOf(passband));
+    }
     return inputs;
 }
 

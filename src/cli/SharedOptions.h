@@ -162,10 +162,11 @@ inline constexpr std::size_t maxPlanSweeps = 100;
 
 // The exact inputs of the plan: --fixed's range P1:P2 (P1 < P2) of the mixer's fixed frequency,
 // the mixer's orders, each --sweep A:B (A < B; one at least, at most maxPlanSweeps), --guard G
-// and --passband L:H as the bands take them, each its decimal text exactly.
+// and --passband L:H as the bands take them, once for every sweep or once per sweep, each its
+// decimal text exactly.
 PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange,
                         const std::vector<std::string>& sweeps, const std::string& guard,
-                        const std::optional<std::string>& passband);
+                        const std::vector<std::string>& passbands);
 
 // The level options of one command (or of the menus), as given.
 struct LevelArguments {

@@ -29,7 +29,7 @@ struct Inputs {
     Number fixedMin;
     Number fixedMax;
     std::vector<std::pair<Number, Number>> sweeps;
-    exact::RuleLimits<Number> limits;
+    std::vector<exact::RuleLimits<Number>> limits;  // of each sweep
     exact::WholeOrders orders;
 };
 
@@ -38,12 +38,17 @@ Inputs<Number> inputsOf(const PlanInputs& inputs) {
     Inputs<Number> result{converted<Number>(inputs.fixedMin),
                           converted<Number>(inputs.fixedMax),
                           {},
-                          {converted<Number>(inputs.guard), std::nullopt},
+                          {},
                           exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder)};
-    for (const auto& [from, to] : inputs.sweeps)
-        result.sweeps.emplace_back(converted<Number>(from), converted<Number>(to));
-    if (inputs.passband)
-        result.limits.passband = {converted<Number>(inputs.passband->low), converted<Number>(inputs.passband->high)};
+    const Number guard = converted<Number>(inputs.guard);
+    for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+        result.sweeps.emplace_back(converted<Number>(inputs.sweeps[s].first),
+                                   converted<Number>(inputs.sweeps[s].second));
+        exact::RuleLimits<Number>& limits = result.limits.emplace_back(exact::RuleLimits<Number>{guard, std::nullopt});
+        if (const std::optional<Passband> passband = inputs.passbandOf(s)) {
+            limits.passband = {converted<Number>(passband->low), converted<Number>(passband->high)};
+        }
+    }
     return result;
 }
 
@@ -120,7 +125,7 @@ std::vector<Conflict<Number>> conflictsOf(const MixerDescription& mixer, const I
         ++enumeration;
         for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
             const int sweep = static_cast<int>(s) + 1;
-            exact::forEachRule(wanted, mixer.side, product, inputs.sweeps[s], inputs.limits,
+            exact::forEachRule(wanted, mixer.side, product, inputs.sweeps[s], inputs.limits[s],
                                exact::BirdieSigns::aboveZero,
                                [&](ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
                                    if (std::optional<Conflict<Number>> conflict = conflictOf(conditions, closure)) {

@@ -28,9 +28,16 @@ struct PlanInputs {
     Rational fixedMax;  // P2
     std::vector<std::pair<Rational, Rational>> sweeps;
     Rational guard;
-    std::optional<Passband> passband;
+    std::optional<Passband> passband;  // the filter of every sweep
     Rational minOrder;
     Rational maxOrder;
+    std::vector<Passband> passbands = {};  // or one filter per sweep, in its order
+
+    // The filter of the sweep (0-based), if any.
+    std::optional<Passband> passbandOf(std::size_t sweep) const {
+        if (!passbands.empty()) return passbands[sweep];
+        return passband;
+    }
 };
 
 // The product, its sweep and its rule that close a zone at one end, or that limit the margin.

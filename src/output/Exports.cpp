@@ -636,6 +636,13 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
     }
     json.close(']');
     guardJson(json, inputs.guard, inputs.passband);
+    if (!inputs.passbands.empty()) {
+        json.key("passbands").open('[');
+        for (const Passband& passband : inputs.passbands) {
+            json.open('[').number(nearestDouble(passband.low)).number(nearestDouble(passband.high)).close(']');
+        }
+        json.close(']');
+    }
     json.key("zones").open('[');
     for (const PlanZone& zone : plan.zones) {
         json.open('{');

@@ -290,6 +290,7 @@ void printHeading(Texts& texts, const MixerDescription& mixer, const PlanInputs&
     if (inputs.passband) {
         mixerLine += "  PASSBAND " + inputText(inputs.passband->low) + " TO " + inputText(inputs.passband->high);
     }
+    if (!inputs.passbands.empty()) mixerLine += "  A PASSBAND PER SWEEP";
     texts.centred(2, 1, screenColumns, mixerLine);
     const FixedCaseTraits* traits = traitsOf(mixer.fixedCase);
     std::string sweepLine = traits != nullptr ? std::string(traits->axisName) + " " : std::string();

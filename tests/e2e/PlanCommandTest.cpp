@@ -152,6 +152,33 @@ TEST(PlanCommand, TheMarginPlotAsSvgOrPngAndAFileThatCannotBeWritten) {
     }
 }
 
+// A passband per sweep: the same filter given once for each sweep is the filter given once for
+// them all, but that the JSON lists them; a filter of its own for each sweep is each sweep's.
+TEST(PlanCommand, APassbandPerSweep) {
+    const std::vector<std::string> receiver = {"--type",  "2",       "--fixed", "out=1:30",    "--orders", "2:4",
+                                               "--sweep", "144:148", "--sweep", "144.5:147.5", "--guard",  "0.01"};
+    std::vector<std::string> once = plan(receiver), each = plan(receiver);
+    once.insert(once.end(), {"--passband", "144:148", "--format", "csv"});
+    each.insert(each.end(), {"--passband", "144:148", "--passband", "144:148", "--format", "csv"});
+    const HeadlessRun onceRun = runProgram(once), eachRun = runProgram(each);
+    EXPECT_EQ(eachRun.status, 0) << eachRun.errors;
+    EXPECT_EQ(eachRun.output, onceRun.output);
+    each.back() = "json";
+    const std::string json = runProgram(each).output;
+    EXPECT_NE(json.find(R"("guard":0.01,"passbands":[[144,148],[144,148]],"zones":)"), std::string::npos) << json;
+    EXPECT_EQ(json.find(R"("passband":)"), std::string::npos) << json;
+    // The second sweep's own, wider filter, 140 to 152: its half-IF product (-2, 2) at RF + IF/2,
+    // with RF from 144.5, stays in it up to an IF of 15 (the first sweep's only up to 8); at 30 it
+    // is 7.5 above it.
+    std::vector<std::string> own = plan(receiver);
+    own.insert(own.end(), {"--passband", "144:148", "--passband", "140:152", "--format", "csv"});
+    const HeadlessRun ownRun = runProgram(own);
+    EXPECT_EQ(ownRun.status, 0) << ownRun.errors;
+    EXPECT_EQ(ownRun.output,
+              "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n"
+              "15,30,15,30,7.5,-2,2,2,passband,,,,\n");
+}
+
 // --output with --format: the plot to the file and the answer on standard output, each as either
 // alone gives it.
 TEST(PlanCommand, ThePlotAndTheAnswerInOneRun) {
@@ -210,6 +237,13 @@ TEST(PlanCommand, UsageErrorsNameTheOption) {
         {withSweep({"--output", "svg"}), "--output: must name a .png or .svg file, not 'svg'"},
         {withSweep({"--format", "svg", "--output", unwritten}), "--format: must be text, csv or json, not 'svg'"},
         {withSweep({"--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
+        {with({"--sweep", "100:120", "--sweep", "130:140", "--sweep", "150:160", "--guard", "1", "--passband", "1:2",
+               "--passband", "3:4"}),
+         "--passband: given 2 times for 3 sweeps: give it once, or once per --sweep"},
+        {withSweep({"--passband", "1:2", "--passband", "3:4"}),
+         "--passband: given 2 times for 1 sweeps: give it once, or once per --sweep"},
+        {with({"--sweep", "100:120", "--sweep", "130:140", "--guard", "1", "--passband", "1:2", "--passband", "4:3"}),
+         "--passband: must be L:H with L < H, not 4:3"},
     };
     for (const auto& [arguments, error] : cases) expectUsageError(arguments, error);
     EXPECT_FALSE(fs::exists(unwritten));

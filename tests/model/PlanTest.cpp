@@ -289,22 +289,23 @@ std::vector<PlanZone> referenceZones(const Question& q) {
             ++enumeration;
             const int n = product.n, m = product.m;
             if (n == si(q.setup.type) && m == sl(q.setup.type)) return;
-            std::vector<std::pair<ConflictRule, std::vector<Constraint>>> rules;
-            if (n == 0 && !outputSide(q.setup)) {
-                // Over admissible P the LO and the output are above zero.
-                const Line distance = w.lo * Rational(std::abs(m)) - w.out;
-                rules.push_back({ConflictRule::birdie, {{distance + in.guard}, {constant(in.guard) - distance}}});
-            } else {
-                const Line fx = spurOf(q.setup, n, m);
-                rules.push_back({ConflictRule::window, {{fx, true}, {fx - swept + in.guard}, {swept - fx + in.guard}}});
-                if (in.passband) {
-                    rules.push_back(
-                        {ConflictRule::passband,
-                         {{fx, true}, {fx - constant(in.passband->low)}, {constant(in.passband->high) - fx}}});
-                }
-            }
             for (std::size_t s = 0; s < in.sweeps.size(); ++s) {
                 const int sweep = static_cast<int>(s) + 1;
+                std::vector<std::pair<ConflictRule, std::vector<Constraint>>> rules;
+                if (n == 0 && !outputSide(q.setup)) {
+                    // Over admissible P the LO and the output are above zero.
+                    const Line distance = w.lo * Rational(std::abs(m)) - w.out;
+                    rules.push_back({ConflictRule::birdie, {{distance + in.guard}, {constant(in.guard) - distance}}});
+                } else {
+                    const Line fx = spurOf(q.setup, n, m);
+                    rules.push_back(
+                        {ConflictRule::window, {{fx, true}, {fx - swept + in.guard}, {swept - fx + in.guard}}});
+                    if (const std::optional<Passband> passband = in.passbandOf(s)) {
+                        rules.push_back(
+                            {ConflictRule::passband,
+                             {{fx, true}, {fx - constant(passband->low)}, {constant(passband->high) - fx}}});
+                    }
+                }
                 for (auto [rule, constraints] : rules) {
                     constraints.push_back({swept - constant(in.sweeps[s].first)});
                     constraints.push_back({constant(in.sweeps[s].second) - swept});
@@ -410,6 +411,7 @@ std::string describe(const Question& q) {
         << q.inputs.guard;
     for (const auto& [a, b] : q.inputs.sweeps) out << " sweep " << a << ":" << b;
     if (q.inputs.passband) out << " passband " << q.inputs.passband->low << ":" << q.inputs.passband->high;
+    for (const Passband& passband : q.inputs.passbands) out << " passband " << passband.low << ":" << passband.high;
     return out.str();
 }
 
@@ -613,15 +615,16 @@ std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational
                     if (!window || d < *window) window = d;
                 }
                 offer(*window, product, sweep, ConflictRule::window);
-                if (!in.passband) continue;
-                addRoot(fx - constant(in.passband->low), from, to);
-                addRoot(fx - constant(in.passband->high), from, to);
+                const std::optional<Passband> filter = in.passbandOf(s);
+                if (!filter) continue;
+                addRoot(fx - constant(filter->low), from, to);
+                addRoot(fx - constant(filter->high), from, to);
                 std::optional<Rational> passband;
                 for (const Rational& f : candidates) {
                     const Rational x = fx.at(f, p);
-                    const Rational d = x < in.passband->low    ? Rational(in.passband->low - x)
-                                       : x > in.passband->high ? Rational(x - in.passband->high)
-                                                               : Rational(0);
+                    const Rational d = x < filter->low    ? Rational(filter->low - x)
+                                       : x > filter->high ? Rational(x - filter->high)
+                                                          : Rational(0);
                     if (!passband || d < *passband) passband = d;
                 }
                 offer(*passband, product, sweep, ConflictRule::passband);
@@ -828,6 +831,46 @@ TEST(Plan, LargeNumbersGiveTheSameAnswerScaled) {
         }
     }
     EXPECT_GT(zones, 40);
+}
+
+// A passband per sweep: each sweep's products meet its own filter. Zones, their ends and limits,
+// the margin at the zones' and the best's P and its limit, as the references give them.
+TEST(Plan, APassbandPerSweepAgreesWithTheReferences) {
+    std::mt19937 random(3101);
+    int several = 0, passbandLimits = 0;
+    for (int i = 0; i < 400; ++i) {
+        Question q = randomQuestion(random);
+        if (q.inputs.sweeps.size() < 2) continue;
+        ++several;
+        q.inputs.passband.reset();
+        const auto fortieths = [&](int below, int above) {
+            Rational value(static_cast<int>(random() % static_cast<unsigned>(above + below)) - below, 40);
+            value.canonicalize();
+            return value;
+        };
+        for (const auto& [a, b] : q.inputs.sweeps) {
+            const Rational low = a + fortieths(100, 100);
+            q.inputs.passbands.push_back({low, low + fortieths(0, 120)});
+        }
+        SCOPED_TRACE(describe(q));
+        const MixerDescription mixer = mixerFor(q);
+        ASSERT_EQ(planZones(mixer, q.inputs), referenceZones(q));
+        const Plan plan = solvePlan(mixer, q.inputs);
+        for (const PlanZone& zone : plan.zones) {
+            EXPECT_EQ(zone.margin, marginOnly(referenceMargin(q, zone.at)));
+            for (const auto& limit : {zone.fromLimit, zone.toLimit}) {
+                passbandLimits += limit && limit->rule == ConflictRule::passband;
+            }
+        }
+        if (plan.best) {
+            const std::optional<ReferenceMargin> at = referenceMargin(q, plan.best->at);
+            ASSERT_TRUE(at);
+            EXPECT_EQ(plan.best->margin.margin, at->margin);
+            EXPECT_EQ(plan.best->margin.limit, at->limit);
+        }
+    }
+    EXPECT_GT(several, 100);
+    EXPECT_GT(passbandLimits, 20);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // bands take them at one P with t = 0, an interval of F for each; the plan eliminates F, and
 // what is left says where in P it counts and the least margin it leaves there.
 //   window:   Fx above zero and |Fx - F| <= G + t;
-//   passband: Fx above zero and L - t <= Fx <= H + t, t >= 0 (a fixed filter from L to H);
+//   passband: Fx above zero and L - t <= Fx <= H + t (a fixed filter from L to H): its margin is
+//             the distance of Fx from [L, H] outside it, and minus the distance to the nearer
+//             end inside it;
 //   birdie:   for a pair (0, M) on the input side, | |M*Flo| - |Fout| | <= G + t.
 #pragma once
 
@@ -78,7 +80,6 @@ RuleConditions<Number> passbandConditions(const LinearForm<Number, 2>& fx, const
     conditions.push_back(conditionOf(fx, zero, zero, true));
     conditions.push_back(conditionOf(fx, one, -passband.first));
     conditions.push_back(conditionOf(negated(fx), one, passband.second));
-    conditions.push_back({{zero, zero, one}, zero});
     return conditions;
 }
 

@@ -489,8 +489,9 @@ TEST(Plan, TheMarginIsAboveZeroInTheZonesOnlyAndNamesItsProduct) {
     // Type 1 with the output P fixed (the LO is F - P), the RF band 100 to 120 with a preselector
     // of the same band, guard 5, within the box |N|, |M| <= 1: only the image (-1, 1) at
     // Fx = F - 2P can count; (1, 1) at 2P - F and (-1, -1) at -F stay at or below zero. Its window
-    // distance is |-2P| - 5; its passband distance is that of [100 - 2P, 120 - 2P] from [100, 120],
-    // 2P - 20 from P = 10 on.
+    // distance is |-2P| - 5; its passband margin is that of [100 - 2P, 120 - 2P] against [100, 120]:
+    // 2P - 20 from P = 5 on (where its top leaves the band), and minus the depth of the band's
+    // middle, -10, below it.
     MixerDescription mixer = testing::mixerOf(1, testing::FixedPort::out, 30, 2, 2, ProductSet::all);
     mixer.box = ProductBox{1, 1};
     PlanInputs inputs{.fixedMin = 1,
@@ -501,7 +502,7 @@ TEST(Plan, TheMarginIsAboveZeroInTheZonesOnlyAndNamesItsProduct) {
                       .minOrder = 2,
                       .maxOrder = 2};
     const ClosingProduct image{{-1, 1}, 1, ConflictRule::passband};
-    for (const auto& [p, margin] : {std::pair<int, int>{30, 40}, {5, 0}, {10, 0}, {11, 2}}) {
+    for (const auto& [p, margin] : {std::pair<int, int>{30, 40}, {1, -10}, {5, -10}, {7, -6}, {10, 0}, {11, 2}}) {
         SCOPED_TRACE(p);
         const std::optional<PlanMargin> at = marginAt(mixer, inputs, p);
         ASSERT_TRUE(at);
@@ -617,14 +618,16 @@ std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational
                 offer(*window, product, sweep, ConflictRule::window);
                 const std::optional<Passband> filter = in.passbandOf(s);
                 if (!filter) continue;
+                // Outside [L, H] the distance from it, inside minus the distance to the nearer end:
+                // least at the middle of the band.
+                const Rational middle = (filter->low + filter->high) / 2;
                 addRoot(fx - constant(filter->low), from, to);
                 addRoot(fx - constant(filter->high), from, to);
+                addRoot(fx - constant(middle), from, to);
                 std::optional<Rational> passband;
                 for (const Rational& f : candidates) {
                     const Rational x = fx.at(f, p);
-                    const Rational d = x < filter->low    ? Rational(filter->low - x)
-                                       : x > filter->high ? Rational(x - filter->high)
-                                                          : Rational(0);
+                    const Rational d = x < middle ? Rational(filter->low - x) : Rational(x - filter->high);
                     if (!passband || d < *passband) passband = d;
                 }
                 offer(*passband, product, sweep, ConflictRule::passband);
@@ -743,14 +746,15 @@ TEST(Plan, TheBestOfTheTextbookCases) {
     EXPECT_EQ(image.zones[0].at, 60);
     EXPECT_EQ(image.zones[0].margin, std::nullopt);
     EXPECT_FALSE(image.best);
-    // Up to P = 10 the image passes the preselector (0), then 2P - 20, then +infinity.
+    // Up to P = 5 the image's deepest point in the preselector is its middle, 10 from either end
+    // (-10); then it leaves at the top, 2P - 20 (negative up to 10); from 60 on +infinity.
     const auto piece = [](int from, int to, std::optional<Rational> a, std::optional<Rational> b) {
         return std::tuple{Rational(from), Rational(to), std::move(a), std::move(b)};
     };
     std::vector<std::tuple<Rational, Rational, std::optional<Rational>, std::optional<Rational>>> pieces;
     for (const PlanSegment& s : image.margin) pieces.emplace_back(s.from, s.to, s.fromMargin, s.toMargin);
     EXPECT_EQ(pieces,
-              (decltype(pieces){piece(1, 10, Rational(0), Rational(0)), piece(10, 60, Rational(0), Rational(100)),
+              (decltype(pieces){piece(1, 5, Rational(-10), Rational(-10)), piece(5, 60, Rational(-10), Rational(100)),
                                 piece(60, 100, std::nullopt, std::nullopt)}));
     // With P2 = 50 the best is P2, margin 80.
     PlanInputs lower = cases[0].inputs;

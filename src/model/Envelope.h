@@ -185,27 +185,101 @@ template <typename Number>
 struct Peak {
     Number at;
     std::optional<Number> margin;  // none: +infinity
+    bool open = false;             // the margin is only approached at `at`, which is no plan
 };
 
-// The largest margin over [from, to] and the lowest x that reaches it: the margin is upper
-// semicontinuous (a conflict counts only on an open set), so the largest is reached at a
-// breakpoint or an end, or it is +infinity from the start of a stretch without conflicts.
+// Where the margin is largest over [from, to], of which an end is no plan when said open:
+// +infinity, at the lowest x of the closure of where it is; else its supremum, at the middle of
+// the lowest stretch where the margin holds it (a flat top), or else at the lowest plan that
+// reaches it, or else at the lowest x that it is approached towards (open), an end that is no
+// plan or a point where the margin drops.
 template <typename Number>
-Peak<Number> peakOf(const Envelope<Number>& envelope, const Number& from, const Number& to) {
-    std::optional<Peak<Number>> peak;
-    const auto offer = [&](const Number& x, const std::optional<Number>& value) {
-        if (!peak || (peak->margin && (!value || *value > *peak->margin))) peak = Peak<Number>{x, value};
+Peak<Number> peakOf(const Envelope<Number>& envelope, const Number& from, const Number& to, bool fromOpen = false,
+                    bool toOpen = false) {
+    // The stretches of [from, to] between breakpoints, each with its line (none: +infinity), and
+    // the points inside and at the ends that are plans, each with its value.
+    struct Stretch {
+        Number a, b;
+        std::optional<Line<Number>> line;
     };
-    offer(from, envelopeAt(envelope, from));
+    struct Point {
+        Number x;
+        std::optional<Number> value;
+    };
+    std::vector<Stretch> stretches;
+    std::vector<Point> points;
+    if (!fromOpen) points.push_back({from, envelopeAt(envelope, from)});
     for (std::size_t k = 0; k + 1 < envelope.size(); ++k) {
         const Node<Number>& node = envelope[k];
-        if (!(envelope[k + 1].x > from)) continue;
+        const Number& next = envelope[k + 1].x;
+        if (!(next > from)) continue;
         if (!(node.x < to)) break;
-        if (node.x > from) offer(node.x, node.value);
-        if (!node.next && node.x >= from) offer(node.x, std::nullopt);
+        if (node.x > from) points.push_back({node.x, node.value});
+        stretches.push_back({node.x < from ? from : node.x, next < to ? next : to, node.next});
     }
-    offer(to, envelopeAt(envelope, to));
-    return *peak;
+    if (!toOpen && to > from) points.push_back({to, envelopeAt(envelope, to)});
+
+    // +infinity over a stretch or at a point: the lowest such x.
+    std::optional<Number> infinite;
+    const auto lowest = [&](const Number& x) {
+        if (!infinite || x < *infinite) infinite = x;
+    };
+    for (const Stretch& s : stretches) {
+        if (!s.line && s.a < s.b) lowest(s.a);
+    }
+    for (const Point& p : points) {
+        if (!p.value) lowest(p.x);
+    }
+    if (infinite) return {*infinite, std::nullopt, false};
+
+    // The supremum: the largest value at a plan, or limit of a line at a stretch's end.
+    std::optional<Number> supremum;
+    const auto offer = [&](const Number& value) {
+        if (!supremum || value > *supremum) supremum = value;
+    };
+    for (const Point& p : points) offer(*p.value);
+    for (const Stretch& s : stretches) {
+        if (s.line && s.a < s.b) {
+            offer(s.line->at(s.a));
+            offer(s.line->at(s.b));
+        }
+    }
+    if (!supremum) return {from, std::nullopt, false};  // a single point that is no plan: nothing counts
+
+    // The lowest flat top: stretches level at the supremum, joined by breakpoints at it.
+    const auto valueAt = [&](const Number& x) -> std::optional<Number> {
+        for (const Point& p : points) {
+            if (p.x == x) return p.value;
+        }
+        return std::nullopt;  // no plan there
+    };
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        const Stretch& s = stretches[k];
+        const auto level = [&](const Stretch& t) {
+            return t.line && t.a < t.b && signOf(t.line->slope) == 0 && t.line->intercept == *supremum;
+        };
+        if (!level(s)) continue;
+        Number end = s.b;
+        for (std::size_t j = k + 1; j < stretches.size() && level(stretches[j]) && valueAt(end) == supremum; ++j) {
+            end = stretches[j].b;
+        }
+        return {(s.a + end) / Number(2), supremum, false};
+    }
+    // The lowest plan that reaches it.
+    std::optional<Number> reached;
+    for (const Point& p : points) {
+        if (*p.value == *supremum && (!reached || p.x < *reached)) reached = p.x;
+    }
+    if (reached) return {*reached, supremum, false};
+    // Only approached: the lowest end of a stretch whose line tends to it there.
+    std::optional<Number> approached;
+    for (const Stretch& s : stretches) {
+        if (!s.line || !(s.a < s.b)) continue;
+        for (const Number& x : {s.a, s.b}) {
+            if (s.line->at(x) == *supremum && (!approached || x < *approached)) approached = x;
+        }
+    }
+    return {*approached, supremum, true};
 }
 
 }  // namespace mixchart

@@ -52,6 +52,9 @@ Inputs<Number> inputsOf(const PlanInputs& inputs) {
     return result;
 }
 
+// Where a margin is taken: at a plan P, or towards a P that is no plan from above or below it.
+enum class Side { at, above, below };
+
 // One product's rule in one sweep, over P: its conflict, where it can count at all, the least
 // margin it leaves there (the largest of the lines: it is convex in P), and the closure of the P
 // where it counts.
@@ -66,6 +69,17 @@ struct Conflict {
     // The least margin it leaves at P; none (+infinity) where it cannot count.
     std::optional<Number> marginAt(const Number& p) const {
         if (!domain.contains(p)) return std::nullopt;
+        return largestAt(p);
+    }
+    // Its limit towards P from above or below: the lines are continuous, so it is their largest
+    // at P where the domain reaches P from that side; none (+infinity) where it does not.
+    std::optional<Number> marginTowards(const Number& p, Side side) const {
+        const bool reaches = !domain.none && (side == Side::above ? domain.low <= p && p < domain.high
+                                                                  : domain.low < p && p <= domain.high);
+        if (!reaches) return std::nullopt;
+        return largestAt(p);
+    }
+    Number largestAt(const Number& p) const {
         Number largest = lines.front().at(p);
         for (const Line<Number>& line : lines) {
             if (const Number v = line.at(p); v > largest) largest = v;
@@ -205,13 +219,15 @@ struct LeastMargin {
     ClosingProduct limit;
 };
 
-// The margin at P and the conflict that leaves it; the first that reaches the least keeps it, as
-// the conflicts come in tie order. None (+infinity) when nothing can count there.
+// The margin at P (or its limit towards P) and the conflict that leaves it; the first that
+// reaches the least keeps it, as the conflicts come in tie order. None (+infinity) when nothing
+// can count there.
 template <typename Number>
-std::optional<LeastMargin<Number>> leastMarginAt(const std::vector<Conflict<Number>>& conflicts, const Number& p) {
+std::optional<LeastMargin<Number>> leastMarginAt(const std::vector<Conflict<Number>>& conflicts, const Number& p,
+                                                 Side side = Side::at) {
     std::optional<LeastMargin<Number>> least;
     for (const Conflict<Number>& conflict : conflicts) {
-        const std::optional<Number> margin = conflict.marginAt(p);
+        const std::optional<Number> margin = side == Side::at ? conflict.marginAt(p) : conflict.marginTowards(p, side);
         if (margin && (!least || *margin < least->margin)) least = LeastMargin<Number>{*margin, conflict.limit};
     }
     return least;
@@ -253,17 +269,22 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     const std::vector<ZoneBounds<Number>> zones = zonesOf(conflicts, range);
     const Envelope<Number> envelope = marginEnvelope(conflicts, range.low, range.high);
     answer.zones = rationalZones(zones);
+    // The ends of the admissible P that are no plans.
+    const auto opens = [&](const Number& from, const Number& to) {
+        return std::pair{range.lowOpen && from == range.low, range.highOpen && to == range.high};
+    };
     for (std::size_t k = 0; k < zones.size(); ++k) {
-        const Peak<Number> peak = peakOf(envelope, zones[k].from, zones[k].to);
+        const auto [fromOpen, toOpen] = opens(zones[k].from, zones[k].to);
+        const Peak<Number> peak = peakOf(envelope, zones[k].from, zones[k].to, fromOpen, toOpen);
         answer.zones[k].at = rationalOf(peak.at);
         answer.zones[k].margin = rationalOf(peak.margin);
+        answer.zones[k].open = peak.open;
     }
-    // Over the closure, as the zones' largest margins: where the margin grows towards a P that
-    // is no plan, its supremum is reached only there.
-    const Peak<Number> best = peakOf(envelope, range.low, range.high);
+    const Peak<Number> best = peakOf(envelope, range.low, range.high, range.lowOpen, range.highOpen);
     if (best.margin) {
-        const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, best.at);
-        answer.best = PlanBest{rationalOf(best.at), {rationalOf(least->margin), least->limit}};
+        const Side side = !best.open ? Side::at : best.at == range.low ? Side::above : Side::below;
+        const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, best.at, side);
+        answer.best = PlanBest{rationalOf(best.at), {rationalOf(least->margin), least->limit}, best.open};
     }
     for (std::size_t k = 0; k + 1 < envelope.size(); ++k) {
         const Node<Number>& node = envelope[k];

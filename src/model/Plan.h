@@ -54,10 +54,11 @@ struct PlanZone {
     Rational to;
     std::optional<ClosingProduct> fromLimit;
     std::optional<ClosingProduct> toLimit;
-    // The largest margin over the zone's closure and the lowest P where it is reached; none for
-    // +infinity, at the lowest P where nothing can count.
+    // The largest margin over the zone's plans and where it is, as the best's (PlanBest); none for
+    // +infinity, at the lowest P of the closure of where nothing can count.
     Rational at = 0;
     std::optional<Rational> margin = std::nullopt;
+    bool open = false;  // only approached at `at`, an end where plans stop
 
     bool operator==(const PlanZone&) const = default;
 };
@@ -84,12 +85,15 @@ struct PlanMargin {
 
 std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed);
 
-// The lowest P where the margin is largest, with that margin and the product that limits it.
-// Taken over the closure of the admissible P, as the zones' largest margins are: where the margin
-// grows towards a P that is no plan, its supremum is reached only there, and that end is given.
+// Where the margin is largest over the plans (its supremum over the admissible P), with that
+// margin and the product that limits it: the middle of the lowest stretch where the margin holds
+// it (a flat top); else the lowest plan that reaches it; else, where no plan reaches it but the
+// margin tends to it towards an end where plans stop, that end, marked open, with the product
+// that limits the margin towards it. The margin is never taken at a P that is no plan.
 struct PlanBest {
     Rational at;
     PlanMargin margin;
+    bool open = false;
 };
 
 // One piece of the margin against P: linear over the open interval (from, to), with its limits at

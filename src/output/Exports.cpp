@@ -72,6 +72,11 @@ public:
         out_ += "null";
         return *this;
     }
+    JsonText& boolean(bool value) {
+        separate();
+        out_ += value ? "true" : "false";
+        return *this;
+    }
     JsonText& string(std::string_view text) {
         separate();
         appendJsonString(out_, text);
@@ -253,12 +258,14 @@ std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zon
     return out;
 }
 
-// The best plan's line: the best P with its margin and limit; where the margin is +infinity, the
-// lowest P where nothing can count.
+// The best plan's line: the best P with its margin and limit ("approaching" the P that is no
+// plan, where the margin is only approached); where the margin is +infinity, the lowest P where
+// nothing can count.
 std::string bestText(const MixerDescription& mixer, const Plan& plan) {
     std::string out = plan.zones.empty() ? "best plan (least bad): " : "best plan: ";
     const std::string_view fixed = fixedWords(mixer.fixedCase);
     if (plan.best) {
+        if (plan.best->open) out += "approaching ";
         out += std::string(fixed) + ' ' + exactText(plan.best->at) + ", margin " + exactText(plan.best->margin.margin) +
                ", limited by " + limitText(plan.best->margin.limit) + '\n';
         return out;
@@ -656,6 +663,7 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         planLimitJson(json, zone.fromLimit);
         json.key("to_limit");
         planLimitJson(json, zone.toLimit);
+        if (zone.open) json.key("open").boolean(true);
         json.close('}');
     }
     json.close(']');
@@ -666,6 +674,7 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         json.key("margin").number(nearestDouble(plan.best->margin.margin));
         json.key("limit");
         planLimitJson(json, plan.best->margin.limit);
+        if (plan.best->open) json.key("open").boolean(true);
         json.close('}');
     } else {
         json.null();

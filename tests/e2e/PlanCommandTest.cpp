@@ -152,6 +152,49 @@ TEST(PlanCommand, TheMarginPlotAsSvgOrPngAndAFileThatCannotBeWritten) {
     }
 }
 
+// The best is always a plan: the middle of a flat top, a plan that reaches the largest margin, or
+// an end where plans stop that it is only approached towards, said so; the least bad inside a
+// passband is the plan whose spurs come nearest to leaving it.
+TEST(PlanCommand, TheBestIsAPlanAndTheMiddleOfAFlatTop) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string text;      // the best plan's line
+        std::string jsonBest;  // the JSON's best
+    } cases[] = {
+        // The margin 50 is approached towards an output of 0, which is no plan, and held by every
+        // plan from 150 to 200: their middle.
+        {{"--type", "2", "--fixed", "out=0:200", "--orders", "3:3.5", "--box", "2:1", "--sweep", "100:200", "--guard",
+          "0"},
+         "best plan: fixed output 175, margin 50, limited by N=-2 M=1 sweep 1 window\n",
+         R"("best":{"at":175,"margin":50,"limit":{"n":-2,"m":1,"sweep":1,"rule":"window"}})"},
+        // Without the flat top, only approached: an output of 0, marked open.
+        {{"--type", "2", "--fixed", "out=0:100", "--orders", "3:3.5", "--box", "2:1", "--sweep", "100:200", "--guard",
+          "0"},
+         "best plan: approaching fixed output 0, margin 50, limited by N=-2 M=1 sweep 1 window\n",
+         R"("best":{"at":0,"margin":50,"limit":{"n":-2,"m":1,"sweep":1,"rule":"window"},"open":true})"},
+        // An LO of 0 is no plan and is never evaluated: the best is LO 1000 with 995.
+        {{"--type", "5", "--fixed", "lo=0:1500", "--orders", "1:1.5", "--box", "0:1", "--sweep", "2000:2100", "--guard",
+          "5", "--passband", "-10:5"},
+         "best plan: fixed LO 1000, margin 995, limited by N=0 M=1 sweep 1 window\n",
+         R"("best":{"at":1000,"margin":995,"limit":{"n":0,"m":1,"sweep":1,"rule":"window"}})"},
+        // Inside the preselector every IF below 2 has its image in the band: the least bad is 2,
+        // where the image reaches the band's edge.
+        {{"--type", "2", "--fixed", "out=0.1:2", "--orders", "2:3", "--box", "1:1", "--sweep", "144:148", "--guard",
+          "0.01", "--passband", "144:148"},
+         "best plan (least bad): fixed output 2, margin 0, limited by N=1 M=-1 sweep 1 passband\n",
+         R"("best":{"at":2,"margin":0,"limit":{"n":1,"m":-1,"sweep":1,"rule":"passband"}})"},
+    };
+    for (const auto& [arguments, text, jsonBest] : cases) {
+        SCOPED_TRACE(arguments[3]);
+        const HeadlessRun run = runProgram(plan(arguments));
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(run.output.ends_with(text)) << run.output;
+        std::vector<std::string> json = plan(arguments);
+        json.insert(json.end(), {"--format", "json"});
+        EXPECT_TRUE(runProgram(json).output.ends_with(jsonBest + "}\n")) << runProgram(json).output;
+    }
+}
+
 // A passband per sweep: the same filter given once for each sweep is the filter given once for
 // them all, but that the JSON lists them; a filter of its own for each sweep is each sweep's.
 TEST(PlanCommand, APassbandPerSweep) {

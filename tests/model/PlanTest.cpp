@@ -44,6 +44,7 @@ std::vector<PlanZone> planZones(const MixerDescription& mixer, const PlanInputs&
     for (PlanZone& zone : zones) {
         zone.at = 0;
         zone.margin.reset();
+        zone.open = false;
     }
     return zones;
 }
@@ -722,8 +723,12 @@ TEST(Plan, TheBestIsTheLargestMarginOfADenseScan) {
             }
             ASSERT_TRUE(plan.best);
             EXPECT_LE(*margin, plan.best->margin.margin) << "at " << p;
-            if (p < plan.best->at) {
-                EXPECT_LT(*margin, plan.best->margin.margin) << "a lower P reaches it: " << p;
+            // A lower P that reaches it lies in the flat top whose middle the best is: its mirror
+            // beyond the best reaches it too.
+            if (p < plan.best->at && *margin == plan.best->margin.margin && !plan.best->open) {
+                const Rational mirror = 2 * plan.best->at - p;
+                ASSERT_LT(mirror, high) << "a lower P reaches it: " << p;
+                EXPECT_EQ(marginOnly(referenceMargin(q, mirror)), plan.best->margin.margin) << "not level at " << p;
             }
             for (const PlanZone& zone : plan.zones) {
                 if (zone.from <= p && p <= zone.to && zone.margin) {
@@ -861,12 +866,13 @@ TEST(Plan, APassbandPerSweepAgreesWithTheReferences) {
         ASSERT_EQ(planZones(mixer, q.inputs), referenceZones(q));
         const Plan plan = solvePlan(mixer, q.inputs);
         for (const PlanZone& zone : plan.zones) {
+            if (zone.open) continue;  // only approached at an end that is no plan
             EXPECT_EQ(zone.margin, marginOnly(referenceMargin(q, zone.at)));
             for (const auto& limit : {zone.fromLimit, zone.toLimit}) {
                 passbandLimits += limit && limit->rule == ConflictRule::passband;
             }
         }
-        if (plan.best) {
+        if (plan.best && !plan.best->open) {
             const std::optional<ReferenceMargin> at = referenceMargin(q, plan.best->at);
             ASSERT_TRUE(at);
             EXPECT_EQ(plan.best->margin.margin, at->margin);

@@ -176,9 +176,54 @@ void guardJson(JsonText& json, const Rational& guard, const std::optional<Passba
 // An exact value as the double nearest to it.
 void appendExact(std::string& out, const Rational& value) { appendNumber(out, nearestDouble(value)); }
 
+// 10^k, exactly.
+Rational powerOfTen(long k) {
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(k < 0 ? -k : k));
+    return k < 0 ? Rational(mpz_class(1), power) : Rational(power);
+}
+
+// A plan's number as its text writes it, for people: the exact value rounded to 7 significant
+// digits (an exact half to the even neighbour), as printf's %.7g writes a number.
 std::string exactText(const Rational& value) {
-    std::string out;
-    appendExact(out, value);
+    if (value == 0) return "0";
+    const Rational magnitude = abs(value);
+    // 10^e <= magnitude < 10^(e+1).
+    long e = static_cast<long>(mpz_sizeinbase(magnitude.get_num_mpz_t(), 10)) -
+             static_cast<long>(mpz_sizeinbase(magnitude.get_den_mpz_t(), 10));
+    while (powerOfTen(e) > magnitude) --e;
+    while (powerOfTen(e + 1) <= magnitude) ++e;
+    constexpr long precision = 7;
+    const Rational scaled = magnitude * powerOfTen(precision - 1 - e);
+    mpz_class digits;
+    mpz_fdiv_q(digits.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
+    const int half = cmp(Rational(scaled - Rational(digits)), Rational(1, 2));
+    if (half > 0 || (half == 0 && mpz_odd_p(digits.get_mpz_t()) != 0)) ++digits;
+    if (digits == powerOfTen(precision).get_num()) {  // rounded up to the next power of ten
+        digits /= 10;
+        ++e;
+    }
+    const std::string all = digits.get_str();
+    const auto trimmed = [](std::string text) {
+        while (!text.empty() && text.back() == '0') text.pop_back();
+        return text;
+    };
+    std::string out = value < 0 ? "-" : "";
+    if (e >= -4 && e < precision) {
+        if (e >= 0) {
+            const std::string fraction = trimmed(all.substr(static_cast<std::size_t>(e) + 1));
+            out += all.substr(0, static_cast<std::size_t>(e) + 1);
+            if (!fraction.empty()) out += "." + fraction;
+        } else {
+            out += "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + trimmed(all);
+        }
+        return out;
+    }
+    const std::string fraction = trimmed(all.substr(1));
+    out += all.substr(0, 1);
+    if (!fraction.empty()) out += "." + fraction;
+    const long exponent = e < 0 ? -e : e;
+    out += std::string("e") + (e < 0 ? "-" : "+") + (exponent < 10 ? "0" : "") + std::to_string(exponent);
     return out;
 }
 

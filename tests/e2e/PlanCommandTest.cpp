@@ -49,14 +49,10 @@ TEST(PlanCommand, AHandWorkedPlanInEachFormat) {
     const HeadlessRun text = runProgram(plan(twoSweeps));
     EXPECT_EQ(text.status, 0) << text.errors;
     EXPECT_EQ(text.output,
-              "             FROM                 TO              WIDTH  MARGIN                 AT  CLOSED BELOW BY"
-              "          CLOSED ABOVE BY\n"
-              "                1  66.66666666666667  65.66666666666667      80                 40  P1"
-              "                       N=0 M=-2 sweep 1 birdie\n"
-              "               80  86.66666666666667  6.666666666666667      10  83.33333333333333  "
-              "N=0 M=-2 sweep 1 birdie  N=0 M=-2 sweep 2 birdie\n"
-              "93.33333333333333                 99  5.666666666666667       8                 96  "
-              "N=0 M=-2 sweep 2 birdie  P2\n"
+              "    FROM        TO     WIDTH  MARGIN        AT  CLOSED BELOW BY          CLOSED ABOVE BY\n"
+              "       1  66.66667  65.66667      80        40  P1                       N=0 M=-2 sweep 1 birdie\n"
+              "      80  86.66667  6.666667      10  83.33333  N=0 M=-2 sweep 1 birdie  N=0 M=-2 sweep 2 birdie\n"
+              "93.33333        99  5.666667       8        96  N=0 M=-2 sweep 2 birdie  P2\n"
               "best plan: fixed output 40, margin 80, limited by N=-1 M=1 sweep 1 window\n");
 
     std::vector<std::string> csv = plan(twoSweeps), json = plan(twoSweeps);

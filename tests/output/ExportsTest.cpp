@@ -223,23 +223,21 @@ protected:
                       .minOrder = 2,
                       .maxOrder = Rational(5, 2)};
     // From P1 to 7/3, where a birdie closes it; from 5/2, closed by a passband, to P2.
-    Plan plan{.admissible = PlanRange{Rational(1, 2), false, 10, false},
-              .zones = {{Rational(1, 2), Rational(7, 3), std::nullopt, planLimit(0, -2, 1, ConflictRule::birdie), 1,
-                         Rational(1, 3)},
-                        {Rational(5, 2), 10, planLimit(2, -1, 2, ConflictRule::passband), std::nullopt, 4, Rational(2)}},
-              .best = PlanBest{4, {2, planLimit(2, -1, 2, ConflictRule::passband)}},
-              .margin = {}};
+    Plan plan{
+        .admissible = PlanRange{Rational(1, 2), false, 10, false},
+        .zones = {{Rational(1, 2), Rational(7, 3), std::nullopt, planLimit(0, -2, 1, ConflictRule::birdie), 1,
+                   Rational(1, 3)},
+                  {Rational(5, 2), 10, planLimit(2, -1, 2, ConflictRule::passband), std::nullopt, 4, Rational(2)}},
+        .best = PlanBest{4, {2, planLimit(2, -1, 2, ConflictRule::passband)}},
+        .margin = {}};
 };
 
 TEST_F(HandMadePlan, Text) {
-    // The width 7/3 - 1/2 is 11/6 rounded once, not the difference of the rounded ends
-    // (1.8333333333333335).
+    // Each number at 7 significant digits; the width 7/3 - 1/2 is 11/6 rounded once.
     EXPECT_EQ(planText(mixer, inputs, plan),
-              "FROM                  TO               WIDTH              MARGIN  AT  CLOSED BELOW BY            "
-              "CLOSED ABOVE BY\n"
-              " 0.5  2.3333333333333335  1.8333333333333333  0.3333333333333333   1  P1                         "
-              "N=0 M=-2 sweep 1 birdie\n"
-              " 2.5                  10                 7.5                   2   4  N=2 M=-1 sweep 2 passband  P2\n"
+              "FROM        TO     WIDTH     MARGIN  AT  CLOSED BELOW BY            CLOSED ABOVE BY\n"
+              " 0.5  2.333333  1.833333  0.3333333   1  P1                         N=0 M=-2 sweep 1 birdie\n"
+              " 2.5        10       7.5          2   4  N=2 M=-1 sweep 2 passband  P2\n"
               "best plan: fixed LO 4, margin 2, limited by N=2 M=-1 sweep 2 passband\n");
 }
 
@@ -271,7 +269,7 @@ TEST_F(HandMadePlan, AnInfiniteMarginAndAnEndWherePlansStop) {
     plan.zones[1] = {Rational(5, 2), 9, planLimit(-3, 1, 1, ConflictRule::window), std::nullopt, 3, std::nullopt};
     plan.best.reset();
     const std::string text = planText(mixer, inputs, plan);
-    EXPECT_NE(text.find("\n 2.5                   9                 6.5            infinite   3  "
+    EXPECT_NE(text.find("\n 2.5         9       6.5   infinite   3  "
                         "N=-3 M=1 sweep 1 window  no plan\n"
                         "best plan: fixed LO 3, margin infinite: no product can count\n"),
               std::string::npos)
@@ -290,8 +288,7 @@ TEST_F(HandMadePlan, NoZoneThenTheLeastBadPlan) {
     plan.best = PlanBest{Rational(1, 3), {Rational(-1, 3), planLimit(-1, 1, 2, ConflictRule::window)}};
     EXPECT_EQ(planText(mixer, inputs, plan),
               "no zone: some product counts at every fixed LO from 0.5 to 10\n"
-              "best plan (least bad): fixed LO 0.3333333333333333, margin -0.3333333333333333, limited by "
-              "N=-1 M=1 sweep 2 window\n");
+              "best plan (least bad): fixed LO 0.3333333, margin -0.3333333, limited by N=-1 M=1 sweep 2 window\n");
     EXPECT_EQ(planCsv(plan), "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n");
     EXPECT_NE(planJson(mixer, inputs, plan)
                   .find(R"("zones":[],"best":{"at":0.3333333333333333,"margin":-0.3333333333333333,)"),
@@ -309,4 +306,44 @@ TEST_F(HandMadePlan, NoAdmissiblePlanIsOneLine) {
 }
 
 }  // namespace
+// The plan's text rounds each exact number to 7 significant digits, an exact half to the even
+// neighbour, written as printf's %.7g would: the best plan's line shows it.
+TEST(PlanText, NumbersAtSevenSignificantDigits) {
+    const MixerDescription mixer = mixerOf(1, FixedPort::out, 30, 2, 4);
+    const PlanInputs inputs{.fixedMin = 0,
+                            .fixedMax = 1,
+                            .sweeps = {{1, 2}},
+                            .guard = 0,
+                            .passband = std::nullopt,
+                            .minOrder = 2,
+                            .maxOrder = 4};
+    const auto ratio = [](long num, long den) {
+        Rational value(num, den);
+        value.canonicalize();
+        return value;
+    };
+    const std::pair<Rational, std::string> cases[] = {
+        {ratio(74, 3), "24.66667"},
+        {ratio(25, 3), "8.333333"},
+        {Rational(30), "30"},
+        {ratio(12345675, 10), "1234568"},
+        {ratio(12345665, 10), "1234566"},
+        {ratio(-1, 8), "-0.125"},
+        {ratio(123456789, 1000000000000), "0.0001234568"},
+        {ratio(1, 100000), "1e-05"},
+        {ratio(99999995, 10), "1e+07"},
+        {Rational(123456789), "1.234568e+08"},
+    };
+    for (const auto& [value, text] : cases) {
+        SCOPED_TRACE(text);
+        Plan plan;
+        plan.admissible = PlanRange{0, false, 1, false};
+        plan.best = PlanBest{value, {value, {{-1, 1}, 1, ConflictRule::window}}};
+        EXPECT_EQ(planText(mixer, inputs, plan),
+                  "no zone: some product counts at every fixed output from 0 to 1\n"
+                  "best plan (least bad): fixed output " +
+                      text + ", margin " + text + ", limited by N=-1 M=1 sweep 1 window\n");
+    }
+}
+
 }  // namespace mixchart

@@ -258,6 +258,21 @@ std::vector<PlanZone> rationalZones(const std::vector<ZoneBounds<Number>>& zones
     return result;
 }
 
+// The wanted plan's input, LO and output at P over each sweep, exactly.
+std::vector<PlanBest::Ports> portsAt(const MixerDescription& mixer,
+                                     const std::vector<std::pair<Rational, Rational>>& sweeps, const Rational& p) {
+    const Wanted<Rational> wanted = Wanted<Rational>::of(mixer);
+    const auto over = [&](const Form<Rational>& form, const std::pair<Rational, Rational>& sweep) {
+        const Rational a = form[0] * sweep.first + form[1] * p, b = form[0] * sweep.second + form[1] * p;
+        return a < b ? std::pair{a, b} : std::pair{b, a};
+    };
+    std::vector<PlanBest::Ports> ports;
+    for (const auto& sweep : sweeps) {
+        ports.push_back({over(wanted.input(), sweep), over(wanted.lo(), sweep), over(wanted.output(), sweep)});
+    }
+    return ports;
+}
+
 template <typename Number>
 Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     Plan answer;
@@ -285,6 +300,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
         const Side side = !best.open ? Side::at : best.at == range.low ? Side::above : Side::below;
         const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, best.at, side);
         answer.best = PlanBest{rationalOf(best.at), {rationalOf(least->margin), least->limit}, best.open};
+        answer.best->ports = portsAt(mixer, plan.sweeps, answer.best->at);
     }
     for (std::size_t k = 0; k + 1 < envelope.size(); ++k) {
         const Node<Number>& node = envelope[k];

@@ -94,6 +94,11 @@ struct PlanBest {
     Rational at;
     PlanMargin margin;
     bool open = false;
+    // The wanted plan's frequencies at `at` over each sweep, each range low end first.
+    struct Ports {
+        std::pair<Rational, Rational> input, lo, output;
+    };
+    std::vector<Ports> ports = {};
 };
 
 // One piece of the margin against P: linear over the open interval (from, to), with its limits at

@@ -303,6 +303,30 @@ std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zon
     return out;
 }
 
+// The wanted plan's other frequencies at the best P, a line a sweep: "at fixed output 24.66667:
+// LO 168.6667 to 172.6667, input 144 to 148 (sweep 1)", the ports in the order LO, input, output
+// but the fixed one.
+std::string portsText(const MixerDescription& mixer, const PlanBest& best) {
+    std::string out;
+    for (std::size_t s = 0; s < best.ports.size(); ++s) {
+        const PlanBest::Ports& ports = best.ports[s];
+        const std::pair<const char*, const std::pair<Rational, Rational>*> named[] = {
+            {mixer.fixedCase == FixedCase::fixedLoDown || mixer.fixedCase == FixedCase::fixedLoUp ? nullptr : "LO",
+             &ports.lo},
+            {mixer.fixedCase == FixedCase::fixedInput ? nullptr : "input", &ports.input},
+            {mixer.fixedCase == FixedCase::fixedOutput ? nullptr : "output", &ports.output}};
+        out += "at " + std::string(fixedWords(mixer.fixedCase)) + ' ' + exactText(best.at) + ':';
+        const char* separator = " ";
+        for (const auto& [name, range] : named) {
+            if (name == nullptr) continue;
+            out += separator + std::string(name) + ' ' + exactText(range->first) + " to " + exactText(range->second);
+            separator = ", ";
+        }
+        out += " (sweep " + std::to_string(s + 1) + ")\n";
+    }
+    return out;
+}
+
 // The best plan's line: the best P with its margin and limit ("approaching" the P that is no
 // plan, where the margin is only approached); where the margin is +infinity, the lowest P where
 // nothing can count.
@@ -313,6 +337,7 @@ std::string bestText(const MixerDescription& mixer, const Plan& plan) {
         if (plan.best->open) out += "approaching ";
         out += std::string(fixed) + ' ' + exactText(plan.best->at) + ", margin " + exactText(plan.best->margin.margin) +
                ", limited by " + limitText(plan.best->margin.limit) + '\n';
+        out += portsText(mixer, *plan.best);
         return out;
     }
     const auto unlimited =
@@ -719,6 +744,18 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         json.key("margin").number(nearestDouble(plan.best->margin.margin));
         json.key("limit");
         planLimitJson(json, plan.best->margin.limit);
+        json.key("ports").open('[');
+        for (std::size_t s = 0; s < plan.best->ports.size(); ++s) {
+            const PlanBest::Ports& ports = plan.best->ports[s];
+            json.open('{').key("sweep").integer(static_cast<int>(s + 1));
+            for (const auto& [name, range] :
+                 {std::pair{"in", &ports.input}, std::pair{"lo", &ports.lo}, std::pair{"out", &ports.output}}) {
+                json.key(name).open('[').number(nearestDouble(range->first)).number(nearestDouble(range->second));
+                json.close(']');
+            }
+            json.close('}');
+        }
+        json.close(']');
         if (plan.best->open) json.key("open").boolean(true);
         json.close('}');
     } else {

@@ -53,7 +53,10 @@ TEST(PlanCommand, AHandWorkedPlanInEachFormat) {
               "       1  66.66667  65.66667      80        40  P1                       N=0 M=-2 sweep 1 birdie\n"
               "      80  86.66667  6.666667      10  83.33333  N=0 M=-2 sweep 1 birdie  N=0 M=-2 sweep 2 birdie\n"
               "93.33333        99  5.666667       8        96  N=0 M=-2 sweep 2 birdie  P2\n"
-              "best plan: fixed output 40, margin 80, limited by N=-1 M=1 sweep 1 window\n");
+              "best plan: fixed output 40, margin 80, limited by N=-1 M=1 sweep 1 window\n"
+              // The LO is F - P: 60 to 80 and 90 to 100 at an IF of 40.
+              "at fixed output 40: LO 60 to 80, input 100 to 120 (sweep 1)\n"
+              "at fixed output 40: LO 90 to 100, input 130 to 140 (sweep 2)\n");
 
     std::vector<std::string> csv = plan(twoSweeps), json = plan(twoSweeps);
     csv.insert(csv.end(), {"--format", "csv"});
@@ -73,7 +76,9 @@ TEST(PlanCommand, AHandWorkedPlanInEachFormat) {
               R"("to_limit":{"n":0,"m":-2,"sweep":2,"rule":"birdie"}},)"
               R"({"from":93.33333333333333,"to":99,"width":5.666666666666667,"at":96,"margin":8,)"
               R"("from_limit":{"n":0,"m":-2,"sweep":2,"rule":"birdie"},"to_limit":null}],)"
-              R"("best":{"at":40,"margin":80,"limit":{"n":-1,"m":1,"sweep":1,"rule":"window"}}})"
+              R"("best":{"at":40,"margin":80,"limit":{"n":-1,"m":1,"sweep":1,"rule":"window"},)"
+              R"("ports":[{"sweep":1,"in":[100,120],"lo":[60,80],"out":[40,40]},)"
+              R"({"sweep":2,"in":[130,140],"lo":[90,100],"out":[40,40]}]}})"
               "\n");
 }
 
@@ -184,10 +189,15 @@ TEST(PlanCommand, TheBestIsAPlanAndTheMiddleOfAFlatTop) {
         SCOPED_TRACE(arguments[3]);
         const HeadlessRun run = runProgram(plan(arguments));
         EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_TRUE(run.output.ends_with(text)) << run.output;
+        EXPECT_NE(run.output.find(text), std::string::npos) << run.output;
         std::vector<std::string> json = plan(arguments);
         json.insert(json.end(), {"--format", "json"});
-        EXPECT_TRUE(runProgram(json).output.ends_with(jsonBest + "}\n")) << runProgram(json).output;
+        const std::string answer = runProgram(json).output;
+        // Up to its limit; the ports follow, then "open" where it is only approached.
+        const bool open = jsonBest.ends_with(",\"open\":true}");
+        const std::string best = jsonBest.substr(0, jsonBest.size() - (open ? 13 : 1));
+        EXPECT_NE(answer.find(best + ",\"ports\":[{\"sweep\":1,"), std::string::npos) << answer;
+        EXPECT_EQ(answer.ends_with("]," + std::string("\"open\":true}}\n")), open) << answer;
     }
 }
 

@@ -257,7 +257,7 @@ TEST_F(HandMadePlan, Json) {
                     R"("to_limit":{"n":0,"m":-2,"sweep":1,"rule":"birdie"}},)"
                     R"({"from":2.5,"to":10,"width":7.5,"at":4,"margin":2,)"
                     R"("from_limit":{"n":2,"m":-1,"sweep":2,"rule":"passband"},"to_limit":null}],)"
-                    R"("best":{"at":4,"margin":2,"limit":{"n":2,"m":-1,"sweep":2,"rule":"passband"}}})"
+                    R"("best":{"at":4,"margin":2,"limit":{"n":2,"m":-1,"sweep":2,"rule":"passband"},"ports":[]}})"
                     "\n");
     EXPECT_EQ(nlohmann::json::parse(json)["zones"].size(), 2u);
 }

@@ -40,6 +40,7 @@ bool loadLevels(const LevelOptions& options, ProgramState& state, std::string& e
     state.levelsAt = options.levelsAt;
     state.inputLevel = options.inputLevel;
     state.levelFloor = options.floor;
+    state.levelFile = options.path;
     return true;
 }
 

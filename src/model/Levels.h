@@ -51,6 +51,7 @@ struct SpurLevels {
     std::optional<float> levelsAt = std::nullopt;    // dBm the table was measured at
     std::optional<float> inputLevel = std::nullopt;  // dBm of the drive in use
     std::optional<float> floor = std::nullopt;       // dBc
+    std::string file = {};                           // the file as it was given, for the answers' context
 };
 
 // The level of a product: the cell (|N|, |M|), plus (|N| - 1) dB for each dB the drive is above

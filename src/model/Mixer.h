@@ -61,7 +61,8 @@ MixerDescription describeMixer(const Answers& answers) {
         .levels = answers.hasLevels ? std::optional<SpurLevels>(SpurLevels{.table = LevelTable{answers.levelCells},
                                                                            .levelsAt = answers.levelsAt,
                                                                            .inputLevel = answers.inputLevel,
-                                                                           .floor = answers.levelFloor})
+                                                                           .floor = answers.levelFloor,
+                                                                           .file = answers.levelFile})
                                     : std::nullopt};
 }
 

@@ -125,6 +125,15 @@ void mixerJsonWith(JsonText& json, const MixerDescription& mixer, Fixed&& fixed,
     json.key("orders").open('[').number(minOrder).number(maxOrder).close(']');
     if (mixer.box) json.key("box").open('[').integer(mixer.box->n).integer(mixer.box->m).close(']');
     json.key("products").string(mixer.products == ProductSet::all ? "all" : "difference");
+    // The levels the answer was made with: the file as given, the drives and the floor given.
+    if (mixer.levels) {
+        json.key("levels").open('{');
+        json.key("file").string(mixer.levels->file);
+        if (mixer.levels->levelsAt) json.key("at").number(*mixer.levels->levelsAt);
+        if (mixer.levels->inputLevel) json.key("input").number(*mixer.levels->inputLevel);
+        if (mixer.levels->floor) json.key("floor").number(*mixer.levels->floor);
+        json.close('}');
+    }
     json.close('}');
 }
 

@@ -1,5 +1,7 @@
 #include "output/PlanPlot.h"
 
+#include "output/ExportNumber.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -281,16 +283,30 @@ std::string_view fixedNameOf(const MixerDescription& mixer) {
 // The title, the mixer and the inputs, each centred on its row.
 void printHeading(Texts& texts, const MixerDescription& mixer, const PlanInputs& inputs) {
     texts.centred(1, 1, screenColumns, "MARGIN vs " + std::string(fixedNameOf(mixer)));
-    std::string mixerLine;
-    if (const ConversionType* type = conversionTypeOf(mixer.conversionType)) {
-        mixerLine = std::string(type->modeTitle) + "  ";
-    }
-    mixerLine += "ORDERS " + inputText(inputs.minOrder) + " TO " + inputText(inputs.maxOrder) + "  GUARD " +
-                 inputText(inputs.guard);
+    // The mixer and what the answer was made with: its mode, orders, box, guard, filters and
+    // floor, two spaces apart, or one, or without the mode, to fit the row.
+    std::vector<std::string> parts;
+    if (const ConversionType* type = conversionTypeOf(mixer.conversionType)) parts.emplace_back(type->modeTitle);
+    parts.push_back("ORDERS " + inputText(inputs.minOrder) + " TO " + inputText(inputs.maxOrder));
+    if (mixer.box) parts.push_back("BOX " + std::to_string(mixer.box->n) + ":" + std::to_string(mixer.box->m));
+    parts.push_back("GUARD " + inputText(inputs.guard));
     if (inputs.passband) {
-        mixerLine += "  PASSBAND " + inputText(inputs.passband->low) + " TO " + inputText(inputs.passband->high);
+        parts.push_back("PASSBAND " + inputText(inputs.passband->low) + " TO " + inputText(inputs.passband->high));
     }
-    if (!inputs.passbands.empty()) mixerLine += "  A PASSBAND PER SWEEP";
+    if (!inputs.passbands.empty()) parts.emplace_back("A PASSBAND PER SWEEP");
+    if (mixer.levels && mixer.levels->floor) {
+        std::string floor;
+        appendNumber(floor, *mixer.levels->floor);
+        parts.push_back("FLOOR " + floor + " DBC");
+    }
+    const auto joined = [&](std::size_t first, const char* separator) {
+        std::string line;
+        for (std::size_t i = first; i < parts.size(); ++i) line += (i > first ? separator : "") + parts[i];
+        return line;
+    };
+    std::string mixerLine = joined(0, "  ");
+    if (mixerLine.size() > screenColumns) mixerLine = joined(0, " ");
+    if (mixerLine.size() > screenColumns && parts.size() > 1) mixerLine = joined(1, "  ");
     texts.centred(2, 1, screenColumns, mixerLine);
     const FixedCaseTraits* traits = traitsOf(mixer.fixedCase);
     std::string sweepLine = traits != nullptr ? std::string(traits->axisName) + " " : std::string();

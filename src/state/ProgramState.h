@@ -77,6 +77,7 @@ struct ProgramState {
     std::optional<float> levelsAt;
     std::optional<float> inputLevel;
     std::optional<float> levelFloor;
+    std::string levelFile;  // the level file as it was given
 };
 
 }  // namespace mixchart

@@ -257,6 +257,14 @@ TEST(Levels, TheTableCommandShowsThemAndTheFloorLeavesProductsOut) {
     EXPECT_EQ(runProgram(driven).output,
               "n,m,offset,crossing,spur_freq,kind,level\n-2,2,-45,100,85,other,-60\n-1,2,40,150,170,other,-30\n"
               "1,-1,0,0,130,wanted,0\n2,-2,-15,100,115,half_if,-60\n");
+    // The JSON names the levels it was made with: the file as given and the options given.
+    std::vector<std::string> json = driven;
+    std::replace(json.begin(), json.end(), std::string("csv"), std::string("json"));
+    const std::string answer = runProgram(json).output;
+    EXPECT_NE(answer.find(R"("products":"difference","levels":{"file":")" + levels +
+                          R"(","at":0,"input":5,"floor":-60}},"at":130)"),
+              std::string::npos)
+        << answer;
     std::remove(levels.c_str());
 }
 
@@ -282,6 +290,16 @@ TEST(Levels, TheFloorLeavesAChartWithFewerLetters) {
                                       .output);
     EXPECT_NE(readFile(exported).find(",kind,level\n"), std::string::npos);
     fs::remove(exported);
+    // As JSON too, the levels named alike.
+    const std::string exportedJson = temporaryPath("levels-export.json");
+    runHeadless(keys, {"--levels", levels, "--floor", "-60", "--export", exportedJson});
+    const std::string chartJson =
+        runProgram({"chart", "--type", "1", "--fixed", "lo=100", "--orders", "2:4", "--products", "difference",
+                    "--sweep", "50:150", "--delta", "50", "--levels", levels, "--floor", "-60", "--format", "json"})
+            .output;
+    EXPECT_EQ(readFile(exportedJson), chartJson);
+    EXPECT_NE(chartJson.find(R"("levels":{"file":")" + levels + R"(","floor":-60}})"), std::string::npos) << chartJson;
+    fs::remove(exportedJson);
     // (-2, 2) and (2, -2) at -65 dBc lie below -60; (-3, 1) and (3, -1) have no level and stay.
     EXPECT_EQ(
         legend({"--levels", levels, "--floor", "-60"}),

@@ -86,6 +86,7 @@ inline std::vector<std::string> stateFields(const ProgramState& s) {
     add("levelsAt", s.levelsAt);
     add("inputLevel", s.inputLevel);
     add("levelFloor", s.levelFloor);
+    add("levelFile", s.levelFile);
     return fields;
 }
 
@@ -136,6 +137,7 @@ inline ProgramState earlierPassState() {
     s.levelsAt = -7;
     s.inputLevel = -3;
     s.levelFloor = -90;
+    s.levelFile = "levels.csv";
     return s;
 }
 

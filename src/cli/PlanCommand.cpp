@@ -1,4 +1,6 @@
 // mixchart plan: which fixed frequency to choose, from a range, for one or more sweeps at once.
+#include <algorithm>
+
 #include "cli/Commands.h"
 #include "console/ProgramTermination.h"
 #include "model/ConversionTypes.h"
@@ -43,6 +45,15 @@ int runPlan(const PlanCommand& command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state = stateOfMixer(command.mixer, command.levels, err);
     if (!state) return exitStatus::usage;
     const MixerDescription mixer = describeMixer(*state);
+    if (command.inputs.fixedMin == command.inputs.fixedMax) {
+        const PlanCheck check = checkPlan(mixer, command.inputs);
+        switch (*command.picture.format) {
+        case Format::csv: return writeStandardOutput(out, checkCsv(check), err);
+        case Format::json: return writeStandardOutput(out, checkJson(mixer, command.inputs, check), err);
+        case Format::text: break;
+        }
+        return writeStandardOutput(out, checkText(mixer, command.inputs, check), err);
+    }
     const Plan plan = solvePlan(mixer, command.inputs);
     const Picture& picture = command.picture;
     if (picture.output) {
@@ -61,17 +72,18 @@ int runPlan(const PlanCommand& command, std::FILE* out, std::FILE* err) {
     return writeStandardOutput(out, planText(mixer, command.inputs, plan), err);
 }
 
-// --fixed PORT=P1:P2 as the mixer's own --fixed PORT=P1, which describes the mixer (the plan reads
-// only its case), and the range's text P1:P2.
+// --fixed PORT=P1:P2 (or PORT=P) as the mixer's own --fixed PORT=P1, which describes the mixer
+// (the plan reads only its case), and the range's text P1:P2 (or P).
 std::pair<std::string, std::string> fixedRangeOf(const std::string& fixed) {
     const std::size_t equals = fixed.find('=');
     const std::size_t colon = fixed.find(':');
-    if (equals == std::string::npos || colon == std::string::npos || fixed.find(':', colon + 1) != std::string::npos ||
+    if (equals == std::string::npos ||
+        (colon != std::string::npos && fixed.find(':', colon + 1) != std::string::npos) ||
         !fixedChoiceOfPort(fixed.substr(0, equals))) {
         throw UsageError{std::string(fixedRangeOption.name),
-                         "must be out=P1:P2, lo=P1:P2 or in=P1:P2, not '" + fixed + "'"};
+                         "must be out=P1:P2, lo=P1:P2 or in=P1:P2 (or PORT=P), not '" + fixed + "'"};
     }
-    return {fixed.substr(0, colon), fixed.substr(equals + 1)};
+    return {fixed.substr(0, std::min(colon, fixed.size())), fixed.substr(equals + 1)};
 }
 
 class PlanOptions final : public GivenOptions {
@@ -93,6 +105,9 @@ public:
         p.inputs = planInputsOf(p.mixer, range, sweeps_, guard_, passbands_);
         p.levels = mixer_.levels.options();
         p.picture = picture_.checked(true, Format::text);
+        if (p.inputs.fixedMin == p.inputs.fixedMax && p.picture.output) {
+            throw UsageError{"--output", "plots a range of P: give --fixed PORT=P1:P2"};
+        }
         return [p](std::FILE* out, std::FILE* err) { return runPlan(p, out, err); };
     }
 

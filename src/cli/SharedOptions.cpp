@@ -214,9 +214,14 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
                         const std::vector<std::string>& sweeps, const std::string& guard,
                         const std::vector<std::string>& passbands) {
     PlanInputs inputs;
-    std::tie(inputs.fixedMin, inputs.fixedMax) = exactRangeOf("--fixed", fixedRange);
-    if (!(inputs.fixedMin < inputs.fixedMax)) {
-        throw UsageError{"--fixed", "must be P1:P2 with P1 < P2, not " + fixedRange};
+    const std::string fixedName(fixedRangeOption.name);
+    if (fixedRange.find(':') == std::string::npos) {
+        inputs.fixedMin = inputs.fixedMax = exactOf(fixedName, fixedRange);  // one plan, checked
+    } else {
+        std::tie(inputs.fixedMin, inputs.fixedMax) = exactRangeOf(fixedName, fixedRange);
+        if (!(inputs.fixedMin < inputs.fixedMax)) {
+            throw UsageError{fixedName, "must be P1:P2 with P1 < P2, not " + fixedRange};
+        }
     }
     inputs.minOrder = exactOf("--orders", mixer.minOrderText);
     inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);

@@ -60,7 +60,8 @@ inline constexpr OptionSpec typeOption{"--type", "1..5", "the conversion type, a
 inline constexpr OptionSpec fixedOption{"--fixed", "out=F|lo=F|in=F", "which frequency is fixed, and its value", true};
 inline constexpr OptionSpec fixedRangeOption{
     "--fixed", "out=P1:P2|lo=P1:P2|in=P1:P2",
-    "the port whose frequency the plan chooses (out, lo or in), from P1 to\nP2 (P1 < P2)", true};
+    "the port whose frequency the plan chooses (out, lo or in), from P1 to\nP2 (P1 < P2); PORT=P checks the one plan P",
+    true};
 inline constexpr OptionSpec ordersOption{
     "--orders", "MIN:MAX", "the spur orders |N|+|M|, 1 <= MIN < MAX <= 20 (2 <= MIN for\nthe difference set)", true};
 inline constexpr OptionSpec boxOption{"--box", "N:M", "also |N| <= N and |M| <= M, as a mixer's level table"};
@@ -160,7 +161,8 @@ BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, con
 // the heaviest), and a receiver's bands are far fewer.
 inline constexpr std::size_t maxPlanSweeps = 100;
 
-// The exact inputs of the plan: --fixed's range P1:P2 (P1 < P2) of the mixer's fixed frequency,
+// The exact inputs of the plan: --fixed's range P1:P2 (P1 < P2) of the mixer's fixed frequency, or
+// its one value P (P1 = P2 = P: one plan checked),
 // the mixer's orders, each --sweep A:B (A < B; one at least, at most maxPlanSweeps), --guard G
 // and --passband L:H as the bands take them, once for every sweep or once per sweep, each its
 // decimal text exactly.

@@ -334,7 +334,53 @@ std::optional<PlanMargin> marginIn(const MixerDescription& mixer, const PlanInpu
     return PlanMargin{rationalOf(least->margin), least->limit};
 }
 
+// Each rule of each product that counts at P, with where in F and its least margin.
+template <typename Number>
+PlanCheck checkIn(const MixerDescription& mixer, const PlanInputs& plan) {
+    PlanCheck check;
+    const Inputs<Number> inputs = inputsOf<Number>(plan);
+    const Interval<Number> range = admissibleOf(mixer, inputs);
+    if (range.empty()) return check;
+    check.admissible = true;
+    const Number& p = range.low;
+    const std::vector<Conflict<Number>> conflicts = conflictsOf(mixer, inputs, range);
+    if (const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, p)) {
+        check.margin = PlanMargin{rationalOf(least->margin), least->limit};
+    }
+    check.ports = portsAt(mixer, plan.sweeps, plan.fixedMin);
+    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
+    exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
+        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+            const std::size_t first = check.conflicts.size();
+            const int sweep = static_cast<int>(s) + 1;
+            exact::forEachRule(wanted, mixer.side, product, inputs.sweeps[s], inputs.limits[s],
+                               exact::BirdieSigns::aboveZero,
+                               [&](ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
+                                   Interval<Number> counting{inputs.sweeps[s].first, inputs.sweeps[s].second};
+                                   for (const Condition<Number, 3>& c : conditions) {
+                                       counting.meet(c.coefficient[0], c.coefficient[1] * p + c.constant, c.strict);
+                                   }
+                                   if (counting.empty()) return;
+                                   const std::optional<Conflict<Number>> conflict = conflictOf(conditions, range);
+                                   if (!conflict) return;  // counting at P, it can count there: not reached
+                                   check.conflicts.push_back({{product, sweep, rule},
+                                                              rationalOf(counting.low),
+                                                              rationalOf(counting.high),
+                                                              rationalOf(*conflict->marginAt(p))});
+                               });
+            std::stable_sort(check.conflicts.begin() + static_cast<std::ptrdiff_t>(first), check.conflicts.end(),
+                             [](const PlanConflict& a, const PlanConflict& b) { return a.from < b.from; });
+        }
+    });
+    return check;
+}
+
 }  // namespace
+
+PlanCheck checkPlan(const MixerDescription& mixer, const PlanInputs& inputs) {
+    if (mixer.fixedCase == FixedCase::none) return {};
+    return solved(&checkIn<Checked>, &checkIn<Rational>, mixer, inputs);
+}
 
 std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInputs& inputs, const Rational& fixed) {
     if (mixer.fixedCase == FixedCase::none) return std::nullopt;

@@ -125,4 +125,25 @@ struct Plan {
 
 Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs);
 
+// One product's rule that counts at a checked P in one sweep: where in F it counts (the closure)
+// and the least margin it leaves.
+struct PlanConflict {
+    ClosingProduct product;
+    Rational from;
+    Rational to;
+    Rational margin;
+};
+
+// One plan checked: P = P1 = P2 of the inputs. Whether it is a plan; then the margin at it with
+// its limit (none: +infinity), the wanted plan's frequencies over each sweep, and every product
+// that counts there, in enumeration, then sweep, then F order. Exact, as the plan.
+struct PlanCheck {
+    bool admissible = false;
+    std::optional<PlanMargin> margin;
+    std::vector<PlanBest::Ports> ports;
+    std::vector<PlanConflict> conflicts;
+};
+
+PlanCheck checkPlan(const MixerDescription& mixer, const PlanInputs& inputs);
+
 }  // namespace mixchart

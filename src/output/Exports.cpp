@@ -706,16 +706,10 @@ std::string planCsv(const Plan& plan) {
     return out;
 }
 
-std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan) {
-    JsonText json;
-    json.open('{');
-    mixerJsonWith(
-        json, mixer,
-        [&] {
-            json.key("vary").open('[').number(nearestDouble(inputs.fixedMin)).number(nearestDouble(inputs.fixedMax));
-            json.close(']');
-        },
-        nearestDouble(inputs.minOrder), nearestDouble(inputs.maxOrder));
+namespace {
+
+// The plan's sweeps, guard and filters.
+void planInputsJson(JsonText& json, const PlanInputs& inputs) {
     json.key("sweeps").open('[');
     for (const auto& [from, to] : inputs.sweeps) {
         json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
@@ -729,6 +723,36 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         }
         json.close(']');
     }
+}
+
+// The wanted plan's frequencies over each sweep, each range low end first.
+void portsJson(JsonText& json, const std::vector<PlanBest::Ports>& ports) {
+    json.key("ports").open('[');
+    for (std::size_t s = 0; s < ports.size(); ++s) {
+        json.open('{').key("sweep").integer(static_cast<int>(s + 1));
+        for (const auto& [name, range] :
+             {std::pair{"in", &ports[s].input}, std::pair{"lo", &ports[s].lo}, std::pair{"out", &ports[s].output}}) {
+            json.key(name).open('[').number(nearestDouble(range->first)).number(nearestDouble(range->second));
+            json.close(']');
+        }
+        json.close('}');
+    }
+    json.close(']');
+}
+
+}  // namespace
+
+std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan) {
+    JsonText json;
+    json.open('{');
+    mixerJsonWith(
+        json, mixer,
+        [&] {
+            json.key("vary").open('[').number(nearestDouble(inputs.fixedMin)).number(nearestDouble(inputs.fixedMax));
+            json.close(']');
+        },
+        nearestDouble(inputs.minOrder), nearestDouble(inputs.maxOrder));
+    planInputsJson(json, inputs);
     json.key("zones").open('[');
     for (const PlanZone& zone : plan.zones) {
         json.open('{');
@@ -753,23 +777,82 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         json.key("margin").number(nearestDouble(plan.best->margin.margin));
         json.key("limit");
         planLimitJson(json, plan.best->margin.limit);
-        json.key("ports").open('[');
-        for (std::size_t s = 0; s < plan.best->ports.size(); ++s) {
-            const PlanBest::Ports& ports = plan.best->ports[s];
-            json.open('{').key("sweep").integer(static_cast<int>(s + 1));
-            for (const auto& [name, range] :
-                 {std::pair{"in", &ports.input}, std::pair{"lo", &ports.lo}, std::pair{"out", &ports.output}}) {
-                json.key(name).open('[').number(nearestDouble(range->first)).number(nearestDouble(range->second));
-                json.close(']');
-            }
-            json.close('}');
-        }
-        json.close(']');
+        portsJson(json, plan.best->ports);
         if (plan.best->open) json.key("open").boolean(true);
         json.close('}');
     } else {
         json.null();
     }
+    json.close('}');
+    return json.finish();
+}
+
+std::string checkText(const MixerDescription& mixer, const PlanInputs& inputs, const PlanCheck& check) {
+    const std::string fixed(fixedWords(mixer.fixedCase));
+    if (!check.admissible) {
+        return "no plan: " + fixed + " " + exactText(inputs.fixedMin) +
+               " puts the input, LO or output at or below zero\n";
+    }
+    std::string out = "check: " + fixed + " " + exactText(inputs.fixedMin) + ", ";
+    out += check.margin ? "margin " + exactText(check.margin->margin) + ", limited by " + limitText(check.margin->limit)
+                        : std::string("margin infinite: no product can count");
+    out += '\n';
+    PlanBest at{inputs.fixedMin, {}, false, check.ports};
+    out += portsText(mixer, at);
+    for (const PlanConflict& conflict : check.conflicts) {
+        out += limitText(conflict.product) + " at F " + exactText(conflict.from) + " to " + exactText(conflict.to) +
+               ", margin " + exactText(conflict.margin) + '\n';
+    }
+    return out;
+}
+
+std::string checkCsv(const PlanCheck& check) {
+    std::string out = "n,m,sweep,rule,from,to,margin\n";
+    for (const PlanConflict& conflict : check.conflicts) {
+        out += std::to_string(conflict.product.product.n) + ',' + std::to_string(conflict.product.product.m) + ',' +
+               std::to_string(conflict.product.sweep) + ',';
+        out += namesOf(conflict.product.rule).name;
+        for (const Rational* value : {&conflict.from, &conflict.to, &conflict.margin}) {
+            out += ',';
+            appendExact(out, *value);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string checkJson(const MixerDescription& mixer, const PlanInputs& inputs, const PlanCheck& check) {
+    JsonText json;
+    json.open('{');
+    mixerJson(json, mixer, nearestDouble(inputs.fixedMin), nearestDouble(inputs.minOrder),
+              nearestDouble(inputs.maxOrder));
+    planInputsJson(json, inputs);
+    json.key("check");
+    if (check.admissible) {
+        json.open('{');
+        json.key("at").number(nearestDouble(inputs.fixedMin));
+        json.key("margin");
+        check.margin ? json.number(nearestDouble(check.margin->margin)) : json.null();
+        json.key("limit");
+        planLimitJson(json, check.margin ? std::optional<ClosingProduct>(check.margin->limit) : std::nullopt);
+        portsJson(json, check.ports);
+        json.close('}');
+    } else {
+        json.null();
+    }
+    json.key("conflicts").open('[');
+    for (const PlanConflict& conflict : check.conflicts) {
+        json.open('{');
+        json.key("n").integer(conflict.product.product.n);
+        json.key("m").integer(conflict.product.product.m);
+        json.key("sweep").integer(conflict.product.sweep);
+        json.key("rule").string(namesOf(conflict.product.rule).name);
+        json.key("from").number(nearestDouble(conflict.from));
+        json.key("to").number(nearestDouble(conflict.to));
+        json.key("margin").number(nearestDouble(conflict.margin));
+        json.close('}');
+    }
+    json.close(']');
     json.close('}');
     return json.finish();
 }

@@ -128,6 +128,16 @@ std::string planCsv(const Plan& plan);
 // a limit {"n","m","sweep","rule"} or null.
 std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan);
 
+// One plan checked (PlanCheck), its P the inputs' P1. Text: "check: fixed output P, margin M,
+// limited by ..." (or no plan), the wanted plan's frequencies a line a sweep, then each product
+// that counts, "N=n M=m sweep s rule at F F1 to F2, margin M". CSV: n,m,sweep,rule,from,to,margin,
+// one counting range a line. JSON: {"mixer":{..,"freq":P,..},"sweeps":..,"guard":..(filters),
+// "check":{"at":P,"margin":M|null,"limit":LIMIT|null,"ports":[..]}|null,"conflicts":[{"n","m",
+// "sweep","rule","from","to","margin"},..]}.
+std::string checkText(const MixerDescription& mixer, const PlanInputs& inputs, const PlanCheck& check);
+std::string checkCsv(const PlanCheck& check);
+std::string checkJson(const MixerDescription& mixer, const PlanInputs& inputs, const PlanCheck& check);
+
 // The letter of the n-th drawn line (from 0) as UTF-8; empty past code 255.
 std::string lineLabel(std::size_t index);
 

@@ -228,6 +228,41 @@ TEST(PlanCommand, APassbandPerSweep) {
               "15,30,15,30,7.5,-2,2,2,passband,,,,\n");
 }
 
+// One plan checked, --fixed PORT=P: type 1, the LO F - P, the RF band 100 to 120 behind a
+// preselector of the same band, guard 5, box 1:1: at an IF of 5 the image F - 10 is in the band
+// for F from 110 to 120, deepest (10 from either end) at 120; at 30 nothing counts, the image's
+// margin 40; at 150 the LO is below zero.
+TEST(PlanCommand, OnePlanChecked) {
+    const auto check = [](const std::string& fixed, const std::string& format) {
+        return runProgram(plan({"--type", "1", "--fixed", fixed, "--orders", "2:2.5", "--box", "1:1", "--sweep",
+                                "100:120", "--guard", "5", "--passband", "100:120", "--format", format}));
+    };
+    EXPECT_EQ(check("out=5", "text").output,
+              "check: fixed output 5, margin -10, limited by N=-1 M=1 sweep 1 passband\n"
+              "at fixed output 5: LO 95 to 115, input 100 to 120 (sweep 1)\n"
+              "N=-1 M=1 sweep 1 passband at F 110 to 120, margin -10\n");
+    EXPECT_EQ(check("out=5", "csv").output, "n,m,sweep,rule,from,to,margin\n-1,1,1,passband,110,120,-10\n");
+    EXPECT_EQ(check("out=5", "json").output,
+              R"({"mixer":{"type":1,"fixed":"out","freq":5,"orders":[2,2.5],"box":[1,1],"products":"all"},)"
+              R"("sweeps":[[100,120]],"guard":5,"passband":[100,120],"check":{"at":5,"margin":-10,)"
+              R"("limit":{"n":-1,"m":1,"sweep":1,"rule":"passband"},)"
+              R"("ports":[{"sweep":1,"in":[100,120],"lo":[95,115],"out":[5,5]}]},)"
+              R"("conflicts":[{"n":-1,"m":1,"sweep":1,"rule":"passband","from":110,"to":120,"margin":-10}]})"
+              "\n");
+    EXPECT_EQ(check("out=30", "text").output,
+              "check: fixed output 30, margin 40, limited by N=-1 M=1 sweep 1 passband\n"
+              "at fixed output 30: LO 70 to 90, input 100 to 120 (sweep 1)\n");
+    EXPECT_EQ(check("out=150", "text").output,
+              "no plan: fixed output 150 puts the input, LO or output at or below zero\n");
+    EXPECT_TRUE(check("out=150", "json")
+                    .output.ends_with(R"("check":null,"conflicts":[]})"
+                                      "\n"))
+        << check("out=150", "json").output;
+    expectUsageError(plan({"--type", "1", "--fixed", "out=5", "--orders", "2:3", "--sweep", "100:120", "--guard", "5",
+                           "--output", "plot.svg"}),
+                     "--output: plots a range of P: give --fixed PORT=P1:P2");
+}
+
 // --output with --format: the plot to the file and the answer on standard output, each as either
 // alone gives it.
 TEST(PlanCommand, ThePlotAndTheAnswerInOneRun) {
@@ -270,10 +305,10 @@ TEST(PlanCommand, UsageErrorsNameTheOption) {
          "--fixed: must be P1:P2 with P1 < P2, not 5:5"},
         {plan({"--type", "1", "--fixed", "lo=9:5", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
          "--fixed: must be P1:P2 with P1 < P2, not 9:5"},
-        {plan({"--type", "1", "--fixed", "out=5", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
-         "--fixed: must be out=P1:P2, lo=P1:P2 or in=P1:P2, not 'out=5'"},
+        {plan({"--type", "1", "--fixed", "out=5:6:7", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
+         "--fixed: must be out=P1:P2, lo=P1:P2 or in=P1:P2 (or PORT=P), not 'out=5:6:7'"},
         {plan({"--type", "1", "--fixed", "if=1:5", "--orders", "2:3", "--sweep", "100:120", "--guard", "1"}),
-         "--fixed: must be out=P1:P2, lo=P1:P2 or in=P1:P2, not 'if=1:5'"},
+         "--fixed: must be out=P1:P2, lo=P1:P2 or in=P1:P2 (or PORT=P), not 'if=1:5'"},
         {with({"--guard", "1"}), "--sweep: is required"},
         {with({"--sweep", "120:100", "--guard", "1"}), "--sweep: must be A:B with A < B, not 120:100"},
         {with({"--sweep", "100:120", "--sweep", "130:130", "--guard", "1"}),

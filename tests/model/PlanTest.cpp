@@ -883,5 +883,50 @@ TEST(Plan, APassbandPerSweepAgreesWithTheReferences) {
     EXPECT_GT(passbandLimits, 20);
 }
 
+// One plan checked: inside a zone nothing counts and the margin is the reference's; between two
+// zones something counts, each with its F range within its sweep and a margin of at most 0, the
+// least of them the margin; a P that is no plan is said so.
+TEST(Plan, OnePlanCheckedAgreesWithTheZones) {
+    std::mt19937 random(4242);
+    int gaps = 0, inside = 0;
+    for (int i = 0; i < 200; ++i) {
+        const Question q = randomQuestion(random);
+        SCOPED_TRACE(describe(q));
+        const MixerDescription mixer = mixerFor(q);
+        const Plan plan = solvePlan(mixer, q.inputs);
+        const auto checkAt = [&](const Rational& p) {
+            PlanInputs one = q.inputs;
+            one.fixedMin = one.fixedMax = p;
+            return std::pair{checkPlan(mixer, one), referenceMargin(q, p)};
+        };
+        for (std::size_t z = 0; z < plan.zones.size(); ++z) {
+            const PlanZone& zone = plan.zones[z];
+            const auto [check, reference] = checkAt((zone.from + zone.to) / 2);
+            ASSERT_TRUE(check.admissible);
+            EXPECT_TRUE(check.conflicts.empty());
+            EXPECT_EQ(check.margin ? std::optional<Rational>(check.margin->margin) : std::nullopt,
+                      marginOnly(reference));
+            ++inside;
+            if (z + 1 < plan.zones.size() && zone.to < plan.zones[z + 1].from) {
+                const auto [between, ref] = checkAt((zone.to + plan.zones[z + 1].from) / 2);
+                ASSERT_FALSE(between.conflicts.empty());
+                ASSERT_TRUE(between.margin);
+                EXPECT_EQ(between.margin->margin, marginOnly(ref));
+                Rational least = between.conflicts.front().margin;
+                for (const PlanConflict& c : between.conflicts) {
+                    EXPECT_LE(c.margin, 0);
+                    if (c.margin < least) least = c.margin;
+                    const auto& [a, b] = q.inputs.sweeps[static_cast<std::size_t>(c.product.sweep - 1)];
+                    EXPECT_TRUE(a <= c.from && c.from <= c.to && c.to <= b);
+                }
+                EXPECT_EQ(least, between.margin->margin);
+                ++gaps;
+            }
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(gaps, 20);
+}
+
 }  // namespace
 }  // namespace mixchart

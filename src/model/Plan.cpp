@@ -362,7 +362,7 @@ PlanCheck checkIn(const MixerDescription& mixer, const PlanInputs& plan) {
                                    }
                                    if (counting.empty()) return;
                                    const std::optional<Conflict<Number>> conflict = conflictOf(conditions, range);
-                                   if (!conflict) return;  // counting at P, it can count there: not reached
+                                   if (!conflict) return;  // not reached: a rule that counts at P can count there
                                    check.conflicts.push_back({{product, sweep, rule},
                                                               rationalOf(counting.low),
                                                               rationalOf(counting.high),

@@ -3,7 +3,7 @@
 # seed corpus. New corpus entries and any crash, timeout or leak reproducer go to a temporary
 # directory, never into the repository; it is kept, and named, when a target fails.
 #
-#   fuzz/run.sh [TARGET...]     TARGET: entry formats psf program options levels (default: all six)
+#   fuzz/run.sh [TARGET...]     TARGET: entry formats psf program options levels masks (default: all seven)
 #   FUZZ_SECONDS=600 fuzz/run.sh program     a longer run of one target
 #
 # Exits non-zero when the build fails or any target finds a crash, a timeout or a leak.
@@ -12,12 +12,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(entry formats psf program options levels)
+[[ ${#targets[@]} -gt 0 ]] || targets=(entry formats psf program options levels masks)
 
 # The longest input worth trying: an entry line (255 characters and a little beyond), a float and
 # an int16, a small font with its Unicode table, the printer byte and a 4096-key script, and a
 # command line and a level table.
-declare -A maxLen=([entry]=300 [formats]=6 [psf]=16384 [program]=4097 [options]=1024 [levels]=4096)
+declare -A maxLen=([entry]=300 [formats]=6 [psf]=16384 [program]=4097 [options]=1024 [levels]=4096 [masks]=4096)
 for target in "${targets[@]}"; do
     [[ -n "${maxLen[$target]:-}" ]] || { echo "run.sh: unknown target '$target'" >&2; exit 2; }
 done

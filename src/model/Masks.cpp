@@ -25,7 +25,13 @@ bool sameWord(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string quoted(std::string_view text) { return "'" + messageText(text) + "'"; }
+// Built by appending, not by concatenation, of which GCC 12's release build warns (-Wrestrict).
+std::string quoted(std::string_view text) {
+    std::string out(1, '\'');
+    out += messageText(text);
+    out += '\'';
+    return out;
+}
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 

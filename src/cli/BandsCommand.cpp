@@ -56,7 +56,7 @@ public:
         BandsCommand b;
         b.mixer = mixer_.options();
         b.inputs = bandInputsOf(b.mixer, sweep_, guard_, passband_);
-        b.format = formatOf(std::string(formatOption.name), format_, true);
+        b.format = formatOf(nameOf(formatOption), format_, true);
         b.levels = mixer_.levels.options();
         return [b](std::FILE* out, std::FILE* err) { return runBands(b, out, err); };
     }

@@ -100,14 +100,14 @@ public:
         ChartCommand c;
         c.mixer = mixer_.options();
         std::tie(c.sweepMin, c.sweepMax) = sweepOf(sweep_);
-        c.delta = numberOf(std::string(deltaOption.name), delta_);
+        c.delta = numberOf(nameOf(deltaOption), delta_);
         c.levels = mixer_.levels.options();
         if (guard_) c.guard = bandInputsOf(c.mixer, sweep_, *guard_, std::nullopt);
         if (filter_) c.filter = filterOf(*filter_);
         c.picture = picture_.checked(false, std::nullopt);
         // The bands are written only into the JSON: a guard anywhere else would be ignored.
         if (guard_ && c.picture.format != Format::json) {
-            throw UsageError{std::string(chartGuardOption.name), "is only for --format json"};
+            throw UsageError{nameOf(chartGuardOption), "is only for --format json"};
         }
         return [c](std::FILE* out, std::FILE* err) { return runChart(c, out, err); };
     }

@@ -171,7 +171,7 @@ struct MenuArguments {
         declare(app, exportOption, exportFile);
         declare(app, menuFontOption, font);
         declare(app, keysOption, keys);
-        app.add_flag(std::string(windowOption.name), window)->excludes(std::string(keysOption.name));
+        app.add_flag(nameOf(windowOption), window)->excludes(nameOf(keysOption));
         declare(app, menuProductsOption, products);
         declare(app, menuBoxOption, box);
         levels.addTo(app);
@@ -191,20 +191,23 @@ struct MenuArguments {
         for (const auto& [name, value] : files()) {
             if (*value) throw UsageError{std::string(name), "only the menus take it, not a command"};
         }
-        if (window) throw UsageError{std::string(windowOption.name), "only the menus take it, not a command"};
+        if (window) throw UsageError{nameOf(windowOption), "only the menus take it, not a command"};
     }
 
     // A command's own options given before its name: these would be the menus'.
     void rejectBefore(std::string_view command) const {
         rejectMenusOnly();
-        if (products != "difference") throw UsageError{"--products", "give it after '" + std::string(command) + "'"};
-        if (box) throw UsageError{"--box", "give it after '" + std::string(command) + "'"};
-        const char* level = levels.path         ? "--levels"
-                            : levels.levelsAt   ? "--levels-at"
-                            : levels.inputLevel ? "--input-level"
-                            : levels.floor      ? "--floor"
-                                                : nullptr;
-        if (level != nullptr) throw UsageError{level, "give the level options after '" + std::string(command) + "'"};
+        const std::string after = "give it after '" + std::string(command) + "'";
+        if (products != "difference") throw UsageError{nameOf(menuProductsOption), after};
+        if (box) throw UsageError{nameOf(menuBoxOption), after};
+        const OptionSpec* level = levels.path         ? &levelsOption
+                                  : levels.levelsAt   ? &levelsAtOption
+                                  : levels.inputLevel ? &inputLevelOption
+                                  : levels.floor      ? &floorOption
+                                                      : nullptr;
+        if (level != nullptr) {
+            throw UsageError{nameOf(*level), "give the level options after '" + std::string(command) + "'"};
+        }
     }
 
     MenuOptions options() const {

@@ -80,7 +80,7 @@ std::pair<std::string, std::string> fixedRangeOf(const std::string& fixed) {
     if (equals == std::string::npos ||
         (colon != std::string::npos && fixed.find(':', colon + 1) != std::string::npos) ||
         !fixedChoiceOfPort(fixed.substr(0, equals))) {
-        throw UsageError{std::string(fixedRangeOption.name),
+        throw UsageError{nameOf(fixedRangeOption),
                          "must be out=P1:P2, lo=P1:P2 or in=P1:P2 (or PORT=P), not '" + fixed + "'"};
     }
     return {fixed.substr(0, std::min(colon, fixed.size())), fixed.substr(equals + 1)};
@@ -106,7 +106,7 @@ public:
         p.levels = mixer_.levels.options();
         p.picture = picture_.checked(true, Format::text);
         if (p.inputs.fixedMin == p.inputs.fixedMax && p.picture.output) {
-            throw UsageError{"--output", "plots a range of P: give --fixed PORT=P1:P2"};
+            throw UsageError{nameOf(outputOption), "plots a range of P: give --fixed PORT=P1:P2"};
         }
         return [p](std::FILE* out, std::FILE* err) { return runPlan(p, out, err); };
     }

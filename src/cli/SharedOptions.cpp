@@ -9,20 +9,25 @@
 
 namespace mixchart {
 
-void declare(CLI::App& app, const OptionSpec& option, std::string& given) {
-    CLI::Option* declared = app.add_option(std::string(option.name), given);
+namespace {
+
+template <typename Given>
+CLI::Option* declared(CLI::App& app, const OptionSpec& option, Given& given) {
+    CLI::Option* declared = app.add_option(nameOf(option), given);
     if (option.required) declared->required();
+    return declared;
 }
 
+}  // namespace
+
+void declare(CLI::App& app, const OptionSpec& option, std::string& given) { declared(app, option, given); }
+
 void declare(CLI::App& app, const OptionSpec& option, std::optional<std::string>& given) {
-    CLI::Option* declared = app.add_option(std::string(option.name), given);
-    if (option.required) declared->required();
+    declared(app, option, given);
 }
 
 void declare(CLI::App& app, const OptionSpec& option, std::vector<std::string>& given) {
-    // Each takes one value; given again, it adds one.
-    CLI::Option* declared = app.add_option(std::string(option.name), given)->allow_extra_args(false);
-    if (option.required) declared->required();
+    declared(app, option, given)->allow_extra_args(false);  // each takes one value; given again, it adds one
 }
 
 namespace {
@@ -168,7 +173,7 @@ std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std:
 
 // --sweep A:B with A < B, exactly.
 std::pair<Rational, Rational> exactSweepOf(const std::string& text) {
-    const std::string option(sweepOption.name);
+    const std::string option = nameOf(sweepOption);
     std::pair<Rational, Rational> sweep = exactRangeOf(option, text);
     if (!(sweep.first < sweep.second)) throw UsageError{option, "must be A:B with A < B, not " + text};
     return sweep;
@@ -201,9 +206,9 @@ std::pair<float, float> rangeOf(const std::string& option, const std::string& te
 BandInputs bandInputsOf(const MixerOptions& mixer, const std::string& sweep, const std::string& guard,
                         const std::optional<std::string>& passband) {
     BandInputs inputs;
-    inputs.fixed = exactOf("--fixed", mixer.fixedText);
-    inputs.minOrder = exactOf("--orders", mixer.minOrderText);
-    inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
+    inputs.fixed = exactOf(nameOf(fixedOption), mixer.fixedText);
+    inputs.minOrder = exactOf(nameOf(ordersOption), mixer.minOrderText);
+    inputs.maxOrder = exactOf(nameOf(ordersOption), mixer.maxOrderText);
     std::tie(inputs.sweepMin, inputs.sweepMax) = exactSweepOf(sweep);
     inputs.guard = exactGuardOf(guard);
     inputs.passband = exactPassbandOf(passband);
@@ -223,8 +228,8 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
             throw UsageError{fixedName, "must be P1:P2 with P1 < P2, not " + fixedRange};
         }
     }
-    inputs.minOrder = exactOf("--orders", mixer.minOrderText);
-    inputs.maxOrder = exactOf("--orders", mixer.maxOrderText);
+    inputs.minOrder = exactOf(nameOf(ordersOption), mixer.minOrderText);
+    inputs.maxOrder = exactOf(nameOf(ordersOption), mixer.maxOrderText);
     const std::string sweepName(sweepOption.name);
     if (sweeps.empty()) throw UsageError{sweepName, "is required"};
     if (sweeps.size() > maxPlanSweeps) {
@@ -237,9 +242,9 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
         inputs.passband = exactPassbandOf(passbands.front());
     } else if (!passbands.empty()) {
         if (passbands.size() != sweeps.size()) {
-            throw UsageError{std::string(passbandOption.name), "given " + std::to_string(passbands.size()) +
-                                                                   " times for " + std::to_string(sweeps.size()) +
-                                                                   " sweeps: give it once, or once per --sweep"};
+            throw UsageError{nameOf(passbandOption), "given " + std::to_string(passbands.size()) + " times for " +
+                                                         std::to_string(sweeps.size()) +
+                                                         " sweeps: give it once, or once per --sweep"};
         }
         for (const std::string& passband : passbands) inputs.passbands.push_back(*exactPassbandOf(passband));
     }
@@ -247,7 +252,7 @@ PlanInputs planInputsOf(const MixerOptions& mixer, const std::string& fixedRange
 }
 
 std::pair<float, float> sweepOf(const std::string& text) {
-    const std::string option(sweepOption.name);
+    const std::string option = nameOf(sweepOption);
     const std::pair<float, float> sweep = rangeOf(option, text);
     if (!(sweep.first < sweep.second)) throw UsageError{option, "must be A:B with A < B, not " + text};
     return sweep;
@@ -268,7 +273,7 @@ void requireValue(const std::string& option, const std::optional<std::string>& v
 bool allProductsOf(const std::string& products) {
     if (products == "difference") return false;
     if (products == "all") return true;
-    throw UsageError{std::string(productsOption.name), "must be difference or all, not '" + products + "'"};
+    throw UsageError{nameOf(productsOption), "must be difference or all, not '" + products + "'"};
 }
 
 ProductBox boxOf(const std::string& text) {
@@ -301,18 +306,18 @@ void LevelArguments::addTo(CLI::App& app) {
 
 std::optional<LevelOptions> LevelArguments::options() const {
     if (!path) {
-        if (floor) throw UsageError{"--floor", "only with --levels"};
-        if (levelsAt) throw UsageError{"--levels-at", "only with --levels"};
-        if (inputLevel) throw UsageError{"--input-level", "only with --levels"};
+        if (floor) throw UsageError{nameOf(floorOption), "only with --levels"};
+        if (levelsAt) throw UsageError{nameOf(levelsAtOption), "only with --levels"};
+        if (inputLevel) throw UsageError{nameOf(inputLevelOption), "only with --levels"};
         return std::nullopt;
     }
-    if (path->empty()) throw UsageError{"--levels", "a value is missing"};
-    if (levelsAt && !inputLevel) throw UsageError{"--levels-at", "only with --input-level"};
-    if (inputLevel && !levelsAt) throw UsageError{"--input-level", "only with --levels-at"};
+    if (path->empty()) throw UsageError{nameOf(levelsOption), "a value is missing"};
+    if (levelsAt && !inputLevel) throw UsageError{nameOf(levelsAtOption), "only with --input-level"};
+    if (inputLevel && !levelsAt) throw UsageError{nameOf(inputLevelOption), "only with --levels-at"};
     LevelOptions options{.path = *path};
-    if (levelsAt) options.levelsAt = numberOf("--levels-at", *levelsAt);
-    if (inputLevel) options.inputLevel = numberOf("--input-level", *inputLevel);
-    if (floor) options.floor = numberOf("--floor", *floor);
+    if (levelsAt) options.levelsAt = numberOf(nameOf(levelsAtOption), *levelsAt);
+    if (inputLevel) options.inputLevel = numberOf(nameOf(inputLevelOption), *inputLevel);
+    if (floor) options.floor = numberOf(nameOf(floorOption), *floor);
     return options;
 }
 
@@ -328,19 +333,19 @@ void MixerArguments::addTo(CLI::App& app, const OptionSpec& fixedSpec) {
 MixerOptions MixerArguments::options() const {
     MixerOptions mixer;
     mixer.allProducts = allProductsOf(products);
-    mixer.type = numberOf("--type", type);
+    mixer.type = numberOf(nameOf(typeOption), type);
     if (conversionTypeOf(mixer.type) == nullptr) {
-        throw UsageError{"--type", "must be a whole number from 1 to 5, not " + type};
+        throw UsageError{nameOf(typeOption), "must be a whole number from 1 to 5, not " + type};
     }
     const std::size_t equals = fixed.find('=');
     const std::optional<float> fixedChoice =
         equals == std::string::npos ? std::nullopt : fixedChoiceOfPort(std::string_view(fixed).substr(0, equals));
-    if (!fixedChoice) throw UsageError{"--fixed", "must be out=F, lo=F or in=F, not '" + fixed + "'"};
+    if (!fixedChoice) throw UsageError{nameOf(fixedOption), "must be out=F, lo=F or in=F, not '" + fixed + "'"};
     mixer.fixedChoice = *fixedChoice;
     mixer.fixedText = fixed.substr(equals + 1);
-    mixer.fixedFreq = numberOf("--fixed", mixer.fixedText);
+    mixer.fixedFreq = numberOf(nameOf(fixedOption), mixer.fixedText);
     std::tie(mixer.minOrder, mixer.maxOrder) = ordersOf(orders, mixer.allProducts);
-    std::tie(mixer.minOrderText, mixer.maxOrderText) = partsOf("--orders", orders);
+    std::tie(mixer.minOrderText, mixer.maxOrderText) = partsOf(nameOf(ordersOption), orders);
     if (box) mixer.box = boxOf(*box);
     return mixer;
 }
@@ -369,7 +374,7 @@ Picture PictureArguments::checked(bool textAllowed, std::optional<Format> defaul
         if (!defaultFormat) throw UsageError{outputOption, "or " + formatOption + " is required"};
         picture.format = defaultFormat;
     }
-    requireValue(std::string(fontOption.name), font);
+    requireValue(nameOf(fontOption), font);
     picture.fontPath = font;
     return picture;
 }

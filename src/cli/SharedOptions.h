@@ -39,6 +39,9 @@ struct OptionSpec {
     bool either = false;    // one of a run of such options must be given, or both (--output, --format)
 };
 
+// The option's name, as a usage error names it.
+inline std::string nameOf(const OptionSpec& option) { return std::string(option.name); }
+
 // The option on the command's subcommand, filling `given` with its text (or texts).
 void declare(CLI::App& app, const OptionSpec& option, std::string& given);
 void declare(CLI::App& app, const OptionSpec& option, std::optional<std::string>& given);

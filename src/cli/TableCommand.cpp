@@ -34,9 +34,6 @@ constexpr OptionSpec formatOption{"--format", "text|csv|json",
                                   "with many frequencies csv has a first column at and json a\n"
                                   "table each"};
 
-// --at as the messages name it.
-std::string atName() { return std::string(atOption.name); }
-
 // A file of frequencies is never larger than this (over a million lines).
 constexpr std::size_t maxFrequencyFileBytes = std::size_t{16} << 20;
 // The most frequencies one run takes (a list or a file): a minute or so of the heaviest tables.
@@ -44,7 +41,7 @@ constexpr std::size_t maxFrequencies = 1000000;
 
 // The usage error of one frequency too many, named by where the list is.
 UsageError tooManyFrequencies(const std::string& where) {
-    return UsageError{atName(), where + "more than " + std::to_string(maxFrequencies) + " frequencies"};
+    return UsageError{nameOf(atOption), where + "more than " + std::to_string(maxFrequencies) + " frequencies"};
 }
 
 // A result is given to standard output in parts of about this size as it is made.
@@ -70,7 +67,7 @@ struct TableCommand {
 // One of many frequencies, as --at F takes it; what is wrong with it is said after its place.
 float frequencyAt(const std::string& place, const std::string& text) {
     try {
-        return numberOf(atName(), text);
+        return numberOf(nameOf(atOption), text);
     } catch (UsageError& error) {
         error.problem = place + ": " + error.problem;
         throw;
@@ -80,14 +77,14 @@ float frequencyAt(const std::string& place, const std::string& text) {
 // --at F or F,F,...: one number as the other options take it, or a list of them, each named by its
 // place when it is wrong.
 std::vector<float> listOf(const std::string& text) {
-    if (text.find(',') == std::string::npos) return {numberOf(atName(), text)};
+    if (text.find(',') == std::string::npos) return {numberOf(nameOf(atOption), text)};
     std::vector<float> values;
     std::size_t start = 0;
     for (int item = 1;; ++item) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string value = text.substr(start, comma - start);
         const std::string place = "item " + std::to_string(item);
-        if (value.empty()) throw UsageError{atName(), place + " is empty"};
+        if (value.empty()) throw UsageError{nameOf(atOption), place + " is empty"};
         if (values.size() == maxFrequencies) throw tooManyFrequencies("");
         values.push_back(frequencyAt(place, value));
         if (comma == text.size()) return values;
@@ -97,7 +94,7 @@ std::vector<float> listOf(const std::string& text) {
 
 Frequencies frequenciesOf(const std::string& text) {
     if (!text.starts_with('@')) return {listOf(text), std::nullopt};
-    if (text.size() == 1) throw UsageError{atName(), "'@' names no file"};
+    if (text.size() == 1) throw UsageError{nameOf(atOption), "'@' names no file"};
     return {{}, text.substr(1)};
 }
 
@@ -117,7 +114,7 @@ std::vector<float> linesOf(std::string_view text, const std::string& name) {
         if (values.size() == maxFrequencies) throw tooManyFrequencies(name + ": ");
         values.push_back(frequencyAt(name + ":" + std::to_string(number), line));
     }
-    if (values.empty()) throw UsageError{atName(), name + ": holds no frequency"};
+    if (values.empty()) throw UsageError{nameOf(atOption), name + ": holds no frequency"};
     return values;
 }
 
@@ -266,8 +263,8 @@ public:
         TableCommand command;
         command.mixer = mixer_.options();
         command.at = frequenciesOf(at_);
-        command.delta = numberOf(std::string(deltaOption.name), delta_);
-        command.format = formatOf(std::string(formatOption.name), format_, true);
+        command.delta = numberOf(nameOf(deltaOption), delta_);
+        command.format = formatOf(nameOf(formatOption), format_, true);
         command.levels = mixer_.levels.options();
         return [command](std::FILE* out, std::FILE* err) { return runTable(command, out, err); };
     }

@@ -89,6 +89,20 @@ double nearestDouble(const Rational& value) {
     return value < 0 ? -magnitude : magnitude;
 }
 
+Rational powerOfTen(long exponent) {
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(exponent)));
+    return exponent >= 0 ? Rational(power) : 1 / Rational(power);
+}
+
+long decimalExponent(const Rational& value) {
+    long e = static_cast<long>(mpz_sizeinbase(value.get_num_mpz_t(), 10)) -
+             static_cast<long>(mpz_sizeinbase(value.get_den_mpz_t(), 10));
+    while (powerOfTen(e) > value) --e;
+    while (powerOfTen(e + 1) <= value) ++e;
+    return e;
+}
+
 long floorOf(const Rational& value) {
     mpz_class q;
     mpz_fdiv_q(q.get_mpz_t(), value.get_num_mpz_t(), value.get_den_mpz_t());

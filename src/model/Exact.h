@@ -26,6 +26,12 @@ std::optional<Rational> rationalOfDecimal(std::string_view text);
 // The double nearest to the value, an exact half going to the even neighbour.
 double nearestDouble(const Rational& value);
 
+// 10^exponent, exactly.
+Rational powerOfTen(long exponent);
+
+// The e with 10^e <= value < 10^(e+1), for a positive value.
+long decimalExponent(const Rational& value);
+
 // -1, 0 or 1 as the value is below, at or above zero; the 128-bit forms have theirs below.
 inline int signOf(const Rational& value) { return sgn(value); }
 

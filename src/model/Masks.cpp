@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "model/Decimal.h"
 #include "model/MessageText.h"
@@ -67,14 +66,6 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 
 // The exponent of ten of a unit against hertz.
 int exponentOf(FrequencyUnit unit) { return 3 * static_cast<int>(unit); }
-
-Rational powerOfTen(int k) {
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(k)));
-    Rational value = k < 0 ? Rational(mpz_class(1), power) : Rational(power);
-    value.canonicalize();
-    return value;
-}
 
 // The points so far, and what a new one must be.
 class Points {
@@ -150,18 +141,18 @@ std::variant<Mask, MaskError> parseCsv(std::string_view text) {
     return finished(std::move(points), last);
 }
 
-enum class Format { db, ma, ri };
+enum class SParameterFormat { db, ma, ri };
 
 // The attenuation of S21, -S21 in dB; nothing when |S21| is 0 (no attenuation is infinite).
-std::optional<Rational> attenuationOf(Format format, const Rational& a, const Rational& b) {
+std::optional<Rational> attenuationOf(SParameterFormat format, const Rational& a, const Rational& b) {
     switch (format) {
-    case Format::db: return Rational(-a);
-    case Format::ma: {
+    case SParameterFormat::db: return Rational(-a);
+    case SParameterFormat::ma: {
         const double magnitude = std::fabs(a.get_d());
         if (magnitude == 0) return std::nullopt;
         return Rational(-20 * std::log10(magnitude));
     }
-    case Format::ri: {
+    case SParameterFormat::ri: {
         const double re = a.get_d(), im = b.get_d();
         const double power = re * re + im * im;
         if (power == 0) return std::nullopt;
@@ -174,7 +165,7 @@ std::optional<Rational> attenuationOf(Format format, const Rational& a, const Ra
 std::variant<Mask, MaskError> parseTouchstone(std::string_view text, FrequencyUnit unit) {
     const std::vector<std::string_view> lines = linesOf(text);
     FrequencyUnit fileUnit = FrequencyUnit::ghz;
-    Format format = Format::ma;
+    SParameterFormat format = SParameterFormat::ma;
     bool optionsRead = false;
     bool s21First = true;  // [Two-Port Data Order] 21_12
     std::optional<long> frequencies;
@@ -201,11 +192,11 @@ std::variant<Mask, MaskError> parseTouchstone(std::string_view text, FrequencyUn
                     fileUnit = *u;
                 } else if (sameWord(option.text, "s")) {
                 } else if (sameWord(option.text, "db")) {
-                    format = Format::db;
+                    format = SParameterFormat::db;
                 } else if (sameWord(option.text, "ma")) {
-                    format = Format::ma;
+                    format = SParameterFormat::ma;
                 } else if (sameWord(option.text, "ri")) {
-                    format = Format::ri;
+                    format = SParameterFormat::ri;
                 } else if (sameWord(option.text, "r")) {
                     if (i + 1 == options.size() || !rationalOfDecimal(options[i + 1].text)) {
                         return MaskError{number, option.column, "R needs the reference resistance after it"};

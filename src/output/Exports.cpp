@@ -185,23 +185,12 @@ void guardJson(JsonText& json, const Rational& guard, const std::optional<Passba
 // An exact value as the double nearest to it.
 void appendExact(std::string& out, const Rational& value) { appendNumber(out, nearestDouble(value)); }
 
-// 10^k, exactly.
-Rational powerOfTen(long k) {
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(k < 0 ? -k : k));
-    return k < 0 ? Rational(mpz_class(1), power) : Rational(power);
-}
-
 // A plan's number as its text writes it, for people: the exact value rounded to 7 significant
 // digits (an exact half to the even neighbour), as printf's %.7g writes a number.
 std::string exactText(const Rational& value) {
     if (value == 0) return "0";
     const Rational magnitude = abs(value);
-    // 10^e <= magnitude < 10^(e+1).
-    long e = static_cast<long>(mpz_sizeinbase(magnitude.get_num_mpz_t(), 10)) -
-             static_cast<long>(mpz_sizeinbase(magnitude.get_den_mpz_t(), 10));
-    while (powerOfTen(e) > magnitude) --e;
-    while (powerOfTen(e + 1) <= magnitude) ++e;
+    long e = decimalExponent(magnitude);
     constexpr long precision = 7;
     const Rational scaled = magnitude * powerOfTen(precision - 1 - e);
     mpz_class digits;
@@ -315,16 +304,16 @@ std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zon
 // The wanted plan's other frequencies at the best P, a line a sweep: "at fixed output 24.66667:
 // LO 168.6667 to 172.6667, input 144 to 148 (sweep 1)", the ports in the order LO, input, output
 // but the fixed one.
-std::string portsText(const MixerDescription& mixer, const PlanBest& best) {
+std::string portsText(const MixerDescription& mixer, const Rational& at, const std::vector<PlanBest::Ports>& all) {
     std::string out;
-    for (std::size_t s = 0; s < best.ports.size(); ++s) {
-        const PlanBest::Ports& ports = best.ports[s];
+    for (std::size_t s = 0; s < all.size(); ++s) {
+        const PlanBest::Ports& ports = all[s];
         const std::pair<const char*, const std::pair<Rational, Rational>*> named[] = {
             {mixer.fixedCase == FixedCase::fixedLoDown || mixer.fixedCase == FixedCase::fixedLoUp ? nullptr : "LO",
              &ports.lo},
             {mixer.fixedCase == FixedCase::fixedInput ? nullptr : "input", &ports.input},
             {mixer.fixedCase == FixedCase::fixedOutput ? nullptr : "output", &ports.output}};
-        out += "at " + std::string(fixedWords(mixer.fixedCase)) + ' ' + exactText(best.at) + ':';
+        out += "at " + std::string(fixedWords(mixer.fixedCase)) + ' ' + exactText(at) + ':';
         const char* separator = " ";
         for (const auto& [name, range] : named) {
             if (name == nullptr) continue;
@@ -346,7 +335,7 @@ std::string bestText(const MixerDescription& mixer, const Plan& plan) {
         if (plan.best->open) out += "approaching ";
         out += std::string(fixed) + ' ' + exactText(plan.best->at) + ", margin " + exactText(plan.best->margin.margin) +
                ", limited by " + limitText(plan.best->margin.limit) + '\n';
-        out += portsText(mixer, *plan.best);
+        out += portsText(mixer, plan.best->at, plan.best->ports);
         return out;
     }
     const auto unlimited =
@@ -797,8 +786,7 @@ std::string checkText(const MixerDescription& mixer, const PlanInputs& inputs, c
     out += check.margin ? "margin " + exactText(check.margin->margin) + ", limited by " + limitText(check.margin->limit)
                         : std::string("margin infinite: no product can count");
     out += '\n';
-    PlanBest at{inputs.fixedMin, {}, false, check.ports};
-    out += portsText(mixer, at);
+    out += portsText(mixer, inputs.fixedMin, check.ports);
     for (const PlanConflict& conflict : check.conflicts) {
         out += limitText(conflict.product) + " at F " + exactText(conflict.from) + " to " + exactText(conflict.to) +
                ", margin " + exactText(conflict.margin) + '\n';

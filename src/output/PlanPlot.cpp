@@ -70,21 +70,6 @@ int textRowOf(double pixelRow) { return static_cast<int>(GraphicsScreen::nearest
 
 // Exact decimals.
 
-Rational powerOfTen(long exponent) {
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(exponent)));
-    return exponent >= 0 ? Rational(power) : 1 / Rational(power);
-}
-
-// The e with 10^e <= value < 10^(e+1), for a positive value.
-long decimalExponent(const Rational& value) {
-    long e = static_cast<long>(mpz_sizeinbase(value.get_num_mpz_t(), 10)) -
-             static_cast<long>(mpz_sizeinbase(value.get_den_mpz_t(), 10));
-    while (powerOfTen(e) > value) --e;
-    while (powerOfTen(e + 1) <= value) ++e;
-    return e;
-}
-
 // The value rounded to `decimals` places (halves away from zero), without trailing zeros.
 std::string decimalText(const Rational& value, long decimals) {
     const Rational scaled = abs(value) * powerOfTen(decimals) + Rational(1, 2);

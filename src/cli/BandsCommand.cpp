@@ -27,11 +27,13 @@ struct BandsCommand {
     BandInputs inputs;
     Format format = Format::text;
     std::optional<LevelOptions> levels;
+    std::optional<DecibelOptions> decibels;
 };
 
-int runBands(const BandsCommand& command, std::FILE* out, std::FILE* err) {
+int runBands(BandsCommand command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state = stateOfMixer(command.mixer, command.levels, err);
     if (!state) return exitStatus::usage;
+    if (!decibelsOf(command.decibels, command.inputs.decibels, err)) return exitStatus::usage;
     const MixerDescription mixer = describeMixer(*state);
     const std::vector<Band> bands = spurFreeBands(mixer, command.inputs);
     switch (command.format) {
@@ -50,6 +52,7 @@ public:
         declare(app, guardOption, guard_);
         declare(app, passbandOption, passband_);
         declare(app, formatOption, format_);
+        decibels_.addTo(app);
     }
 
     CommandRunner checked() const override {
@@ -58,6 +61,7 @@ public:
         b.inputs = bandInputsOf(b.mixer, sweep_, guard_, passband_);
         b.format = formatOf(nameOf(formatOption), format_, true);
         b.levels = mixer_.levels.options();
+        b.decibels = decibels_.options(passband_ ? 1 : 0, 1);
         return [b](std::FILE* out, std::FILE* err) { return runBands(b, out, err); };
     }
 
@@ -65,12 +69,14 @@ private:
     MixerArguments mixer_;
     std::string sweep_, guard_, format_ = "text";
     std::optional<std::string> passband_;
+    DecibelArguments decibels_;
 };
 
 }  // namespace
 
 CommandEntry bandsCommandEntry() {
-    const std::vector<OptionSpec> options = withMixer({sweepOption, guardOption, passbandOption, formatOption});
+    const std::vector<OptionSpec> options =
+        withMixerInDecibels({sweepOption, guardOption, passbandOption, formatOption});
     return {"bands", "the spur-free bands of the sweep A to B for a guard of +-G, exactly", options,
             commandHelp("bands", bandsAbout, options), declareOptions<BandsOptions>};
 }

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/MaskFile.h"
+
 #include "console/GraphicsScreen.h"
 #include "console/ProgramTermination.h"
 #include "console/Raster.h"
@@ -24,6 +26,14 @@ std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::o
     if (chooseProducts(state, mixer.allProducts, mixer.box, levels, error)) return state;
     std::fprintf(err, "mixchart: %s\n", error.c_str());
     return std::nullopt;
+}
+
+bool decibelsOf(const std::optional<DecibelOptions>& options, std::optional<DecibelInputs>& decibels, std::FILE* err) {
+    if (!options) return true;
+    std::string error;
+    if (loadDecibels(*options, decibels.emplace(), error)) return true;
+    std::fprintf(err, "mixchart: %s\n", error.c_str());
+    return false;
 }
 
 int cannotWrite(std::FILE* err, const std::string& path, const std::string& reason) {

@@ -8,6 +8,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/LevelFile.h"
+#include "cli/SharedOptions.h"
 #include "console/DrawingList.h"
 #include "state/ProgramState.h"
 
@@ -18,6 +19,10 @@ namespace mixchart {
 // `err`, when the file cannot be read.
 std::optional<ProgramState> stateOfMixer(const MixerOptions& mixer, const std::optional<LevelOptions>& levels,
                                          std::FILE* err);
+
+// Margins in dB as the options ask for them, the mask files read: nothing without --limit. False,
+// with the reason on `err`, when a mask file cannot be read or is not a mask.
+bool decibelsOf(const std::optional<DecibelOptions>& options, std::optional<DecibelInputs>& decibels, std::FILE* err);
 
 // A file that could not be written, said on `err` with its name as a message quotes it: status 4.
 int cannotWrite(std::FILE* err, const std::string& path, const std::string& reason);

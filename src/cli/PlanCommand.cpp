@@ -39,11 +39,13 @@ struct PlanCommand {
     PlanInputs inputs;
     Picture picture;  // the margin plot to a file, the answer to standard output, or both
     std::optional<LevelOptions> levels;
+    std::optional<DecibelOptions> decibels;
 };
 
-int runPlan(const PlanCommand& command, std::FILE* out, std::FILE* err) {
+int runPlan(PlanCommand command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state = stateOfMixer(command.mixer, command.levels, err);
     if (!state) return exitStatus::usage;
+    if (!decibelsOf(command.decibels, command.inputs.decibels, err)) return exitStatus::usage;
     const MixerDescription mixer = describeMixer(*state);
     if (command.inputs.fixedMin == command.inputs.fixedMax) {
         const PlanCheck check = checkPlan(mixer, command.inputs);
@@ -94,6 +96,7 @@ public:
         declare(app, guardOption, guard_);
         declare(app, passbandsOption, passbands_);
         picture_.addTo(app, outputOption, formatOption);
+        decibels_.addTo(app);
     }
 
     CommandRunner checked() const override {
@@ -104,6 +107,7 @@ public:
         p.mixer = mixer.options();
         p.inputs = planInputsOf(p.mixer, range, sweeps_, guard_, passbands_);
         p.levels = mixer_.levels.options();
+        p.decibels = decibels_.options(passbands_.size(), sweeps_.size());
         p.picture = picture_.checked(true, Format::text);
         if (p.inputs.fixedMin == p.inputs.fixedMax && p.picture.output) {
             throw UsageError{nameOf(outputOption), "plots a range of P: give --fixed PORT=P1:P2"};
@@ -117,12 +121,13 @@ private:
     std::string guard_;
     std::vector<std::string> passbands_;
     PictureArguments picture_;
+    DecibelArguments decibels_;
 };
 
 }  // namespace
 
 CommandEntry planCommandEntry() {
-    const std::vector<OptionSpec> options = withMixer(
+    const std::vector<OptionSpec> options = withMixerInDecibels(
         {sweepsOption, guardOption, passbandsOption, formatOption, outputOption, fontOption}, fixedRangeOption);
     return {"plan", "which fixed frequency from P1 to P2 keeps the sweeps spur-free, exactly", options,
             commandHelp("plan", planAbout, options), declareOptions<PlanOptions>};

@@ -59,6 +59,11 @@ bool isLevelOption(const OptionSpec& option) {
            option.name == inputLevelOption.name || option.name == floorOption.name;
 }
 
+bool isDecibelOption(const OptionSpec& option) {
+    return option.name == limitOption.name || option.name == unlistedOption.name || option.name == maskOption.name ||
+           option.name == unitOption.name;
+}
+
 }  // namespace
 
 std::string optionsHelp(std::span<const OptionSpec> options, std::size_t helpColumn) {
@@ -96,11 +101,15 @@ std::string synopsisOf(std::string_view prefix, std::string_view name, std::span
         words.emplace_back("MIXER");
         first = usual.size();
     }
-    bool levels = false;
+    bool levels = false, decibels = false;
     for (std::size_t i = first; i < options.size(); ++i) {
         const OptionSpec& option = options[i];
         if (isLevelOption(option)) {
             levels = true;
+            continue;
+        }
+        if (isDecibelOption(option)) {
+            decibels = true;
             continue;
         }
         if (option.either) {
@@ -113,6 +122,7 @@ std::string synopsisOf(std::string_view prefix, std::string_view name, std::span
         if (option.repeated) words.push_back("[" + calledOf(option) + " ...]");
     }
     if (levels) words.emplace_back("[LEVELS]");
+    if (decibels) words.emplace_back("[DB]");
     // Wrapped before a word that would pass column 96, each further line indented.
     constexpr std::size_t width = 96;
     std::string synopsis, line;
@@ -137,6 +147,12 @@ std::vector<OptionSpec> withMixer(std::initializer_list<OptionSpec> own, const O
     std::vector<OptionSpec> options = mixerOptions(fixed);
     options.insert(options.end(), own.begin(), own.end());
     options.insert(options.end(), {levelsOption, levelsAtOption, inputLevelOption, floorOption});
+    return options;
+}
+
+std::vector<OptionSpec> withMixerInDecibels(std::initializer_list<OptionSpec> own, const OptionSpec& fixed) {
+    std::vector<OptionSpec> options = withMixer(own, fixed);
+    options.insert(options.end(), {limitOption, unlistedOption, maskOption, unitOption});
     return options;
 }
 
@@ -318,6 +334,42 @@ std::optional<LevelOptions> LevelArguments::options() const {
     if (levelsAt) options.levelsAt = numberOf(nameOf(levelsAtOption), *levelsAt);
     if (inputLevel) options.inputLevel = numberOf(nameOf(inputLevelOption), *inputLevel);
     if (floor) options.floor = numberOf(nameOf(floorOption), *floor);
+    return options;
+}
+
+void DecibelArguments::addTo(CLI::App& app) {
+    declare(app, limitOption, limit);
+    declare(app, unlistedOption, unlisted);
+    declare(app, maskOption, masks);
+    declare(app, unitOption, unit);
+}
+
+std::optional<DecibelOptions> DecibelArguments::options(std::size_t passbands, std::size_t sweeps) const {
+    DecibelOptions options;
+    if (unit) {
+        const std::optional<FrequencyUnit> given = frequencyUnitOf(*unit);
+        if (!given) throw UsageError{nameOf(unitOption), "must be Hz, kHz, MHz or GHz, not '" + *unit + "'"};
+        options.unit = *given;
+    }
+    if (!limit) {
+        if (unlisted) throw UsageError{nameOf(unlistedOption), "only with --limit"};
+        if (!masks.empty()) throw UsageError{nameOf(maskOption), "only with --limit"};
+        return std::nullopt;
+    }
+    options.limit = exactOf(nameOf(limitOption), *limit);
+    if (unlisted) options.unlisted = exactOf(nameOf(unlistedOption), *unlisted);
+    if (!masks.empty()) {
+        if (passbands > 0) throw UsageError{nameOf(maskOption), "not with --passband: give one filter or the other"};
+        if (masks.size() != 1 && masks.size() != sweeps) {
+            throw UsageError{nameOf(maskOption), "given " + std::to_string(masks.size()) + " times for " +
+                                                     std::to_string(sweeps) + (sweeps == 1 ? " sweep" : " sweeps") +
+                                                     ": give it once, or once per --sweep"};
+        }
+        for (const std::string& mask : masks) {
+            if (mask.empty()) throw UsageError{nameOf(maskOption), "a value is missing"};
+        }
+        options.masks = masks;
+    }
     return options;
 }
 

@@ -14,6 +14,7 @@
 
 #include "cli/LevelFile.h"
 #include "model/Bands.h"
+#include "model/Masks.h"
 #include "model/Plan.h"
 #include "model/Products.h"
 
@@ -80,6 +81,21 @@ inline constexpr OptionSpec inputLevelOption{
     "the drive in use: a level moves by (|N| - 1) dB per dB of the\ndifference (with --levels-at)"};
 inline constexpr OptionSpec floorOption{"--floor", "DBC", "leave out every product whose level is below DBC"};
 
+// The options of margins in dB (bands and plan).
+inline constexpr OptionSpec limitOption{
+    "--limit", "DBC",
+    "margins in dB: a product counts where its level after the filter\nis DBC (dBc) or more; its margin is DBC - "
+    "level + rejection"};
+inline constexpr OptionSpec unlistedOption{
+    "--unlisted", "DBC", "the level of a product the level table does not give (default 0)"};
+inline constexpr OptionSpec maskOption{
+    "--mask", "FILE",
+    "the filter on the spur's side as a mask: CSV freq,attenuation_db,\nor Touchstone .s2p (S21); once for every "
+    "sweep, or once per sweep",
+    false, true};
+inline constexpr OptionSpec unitOption{
+    "--unit", "Hz|kHz|MHz|GHz", "the unit of every frequency (default MHz); a Touchstone mask's\nare converted to it"};
+
 // The options several commands take alike.
 inline constexpr OptionSpec sweepOption{"--sweep", "A:B", "the swept axis, A < B", true};
 inline constexpr OptionSpec guardOption{"--guard", "G",
@@ -116,6 +132,9 @@ inline constexpr OptionSpec menuOptions[] = {printerOption, saveChartOption, exp
 // before the command's own, the levels' after.
 std::vector<OptionSpec> mixerOptions(const OptionSpec& fixed = fixedOption);
 std::vector<OptionSpec> withMixer(std::initializer_list<OptionSpec> own, const OptionSpec& fixed = fixedOption);
+// The same with the options of margins in dB after the levels'.
+std::vector<OptionSpec> withMixerInDecibels(std::initializer_list<OptionSpec> own,
+                                            const OptionSpec& fixed = fixedOption);
 
 // A number of an option (see parseOptionNumber); else a usage error naming the option.
 float numberOf(const std::string& option, const std::string& text);
@@ -182,6 +201,26 @@ struct LevelArguments {
     // Checked: --levels-at, --input-level and --floor only with --levels, and --levels-at and
     // --input-level only together.
     std::optional<LevelOptions> options() const;
+};
+
+// The options of margins in dB as checked: the limit and the unlisted level exactly, the mask
+// files as given and the unit.
+struct DecibelOptions {
+    Rational limit;
+    Rational unlisted = 0;
+    std::vector<std::string> masks = {};
+    FrequencyUnit unit = FrequencyUnit::mhz;
+};
+
+// The options of margins in dB, as given.
+struct DecibelArguments {
+    std::optional<std::string> limit, unlisted, unit;
+    std::vector<std::string> masks;
+
+    void addTo(CLI::App& app);
+    // Checked: --unlisted and --mask only with --limit, --mask not with --passband, and given once
+    // or once per sweep; --unit one of its units. None without --limit.
+    std::optional<DecibelOptions> options(std::size_t passbands, std::size_t sweeps) const;
 };
 
 // The options of a command's mixer, as given: MIXER with its LEVELS. The commands take every

@@ -19,11 +19,12 @@ using exact::WholeOrders;
 using exact::wholeOrdersOf;
 using exact::Wide;
 
-// The inputs in the number the solving takes.
+// The inputs in the number the solving takes; in dB, always GMP's rationals.
 template <typename Number>
 struct Inputs {
     Number fixed, sweepMin, sweepMax;
     exact::RuleLimits<Number> limits;
+    const DecibelInputs* decibels = nullptr;  // in dB, with the mask's cells the limits point to
 };
 
 // The swept frequencies where a product counts by one rule, at the fixed frequency P: its
@@ -62,12 +63,21 @@ std::vector<std::pair<Number, Number>> solve(const MixerDescription& mixer, cons
     if (mixer.fixedCase != FixedCase::none) {
         const WantedPlan<Number> wanted = WantedPlan<Number>::of(mixer);
         const std::pair<Number, Number> sweep{inputs.sweepMin, inputs.sweepMax};
+        const auto add = [&](ConflictRule, const exact::RuleConditions<Number>& conditions) {
+            const Interval<Number> counting = countingAt(conditions, inputs);
+            if (!counting.empty()) forbidden.push_back(counting);
+        };
         forEachCountedProduct(mixer, orders, [&](SpurProduct product) {
-            exact::forEachRule(wanted, mixer.side, product, sweep, inputs.limits, exact::BirdieSigns::any,
-                               [&](ConflictRule, const exact::RuleConditions<Number>& conditions) {
-                                   const Interval<Number> counting = countingAt(conditions, inputs);
-                                   if (!counting.empty()) forbidden.push_back(counting);
-                               });
+            if constexpr (std::is_same_v<Number, Rational>) {
+                if (inputs.decibels) {
+                    const Rational base = inputs.decibels->limit - decibelLevelOf(mixer, *inputs.decibels, product);
+                    exact::forEachDecibelPiece(wanted, mixer.side, product, sweep, inputs.limits,
+                                               exact::BirdieSigns::any,
+                                               exact::DecibelProduct<Number>{base, {inputs.fixed, inputs.fixed}}, add);
+                    return;
+                }
+            }
+            exact::forEachRule(wanted, mixer.side, product, sweep, inputs.limits, exact::BirdieSigns::any, add);
         });
     }
     return freeBands(std::move(forbidden), inputs.sweepMin, inputs.sweepMax);
@@ -113,7 +123,9 @@ std::vector<Band> spurFreeBands(const MixerDescription& mixer, const BandInputs&
     const WholeOrders orders = wholeOrdersOf(inputs.minOrder, inputs.maxOrder);
     std::vector<Band> bands;
     mpz_class scale;
-    const std::optional<Inputs<Scaled>> scaled = orders.max <= 20 ? scaledInputs(inputs, scale) : std::nullopt;
+    // In dB the masks' numbers are beyond the scaled inputs' bounds: GMP's rationals take them.
+    const std::optional<Inputs<Scaled>> scaled =
+        orders.max <= 20 && !inputs.decibels ? scaledInputs(inputs, scale) : std::nullopt;
     if (scaled) {
         for (const auto& [from, to] : solve(mixer, *scaled, orders)) {
             bands.push_back({rationalOf(from, scale), rationalOf(to, scale)});
@@ -123,6 +135,19 @@ std::vector<Band> spurFreeBands(const MixerDescription& mixer, const BandInputs&
     Inputs<Rational> exact{inputs.fixed, inputs.sweepMin, inputs.sweepMax, {inputs.guard, std::nullopt}};
     if (inputs.passband) {
         exact.limits.passband = std::pair<Rational, Rational>{inputs.passband->low, inputs.passband->high};
+    }
+    std::optional<exact::MaskCells<Rational>> mask;
+    if (inputs.decibels) {
+        exact.decibels = &*inputs.decibels;
+        if (const Mask* given = inputs.decibels->maskOf(0)) {
+            std::vector<Rational> frequency, attenuation;
+            for (const MaskPoint& point : given->points) {
+                frequency.push_back(point.frequency);
+                attenuation.push_back(point.attenuation);
+            }
+            mask = exact::maskCellsOf(frequency, attenuation);
+            exact.limits.mask = &*mask;
+        }
     }
     for (auto& [from, to] : solve(mixer, exact, orders)) bands.push_back({from, to});
     return bands;

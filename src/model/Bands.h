@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/Decibels.h"
 #include "model/Exact.h"
 #include "model/Mixer.h"
 
@@ -41,6 +42,8 @@ struct BandInputs {
     std::optional<Passband> passband;
     Rational minOrder;  // the orders: a product's |N| + |M| lies from minOrder to maxOrder
     Rational maxOrder;
+    std::optional<DecibelInputs> decibels = std::nullopt;  // margins in dB: a product counts where its
+                                                           // level after the filter reaches the limit
 };
 
 // The mixer's type, case, product set, box and levels with the exact inputs.

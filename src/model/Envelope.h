@@ -186,6 +186,7 @@ struct Peak {
     Number at;
     std::optional<Number> margin;  // none: +infinity
     bool open = false;             // the margin is only approached at `at`, which is no plan
+    bool fromAbove = false;        // and it is approached from above `at` (else from below)
 };
 
 // Where the margin is largest over [from, to], of which an end is no plan when said open:
@@ -273,13 +274,17 @@ Peak<Number> peakOf(const Envelope<Number>& envelope, const Number& from, const 
     if (reached) return {*reached, supremum, false};
     // Only approached: the lowest end of a stretch whose line tends to it there.
     std::optional<Number> approached;
+    bool fromAbove = false;
     for (const Stretch& s : stretches) {
         if (!s.line || !(s.a < s.b)) continue;
         for (const Number& x : {s.a, s.b}) {
-            if (s.line->at(x) == *supremum && (!approached || x < *approached)) approached = x;
+            if (s.line->at(x) == *supremum && (!approached || x < *approached)) {
+                approached = x;
+                fromAbove = x == s.a;
+            }
         }
     }
-    return {*approached, supremum, true};
+    return {*approached, supremum, true, fromAbove};
 }
 
 }  // namespace mixchart

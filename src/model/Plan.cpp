@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "model/Decibels.h"
 #include "model/Envelope.h"
 #include "model/ExactForms.h"
 #include "model/Interval.h"
@@ -31,7 +32,19 @@ struct Inputs {
     std::vector<std::pair<Number, Number>> sweeps;
     std::vector<exact::RuleLimits<Number>> limits;  // of each sweep
     exact::WholeOrders orders;
+    const DecibelInputs* decibels = nullptr;          // in dB
+    std::vector<exact::MaskCells<Number>> masks = {};  // the sweeps' masks, which their limits point to
 };
+
+template <typename Number>
+exact::MaskCells<Number> maskCellsIn(const Mask& mask) {
+    std::vector<Number> frequency, attenuation;
+    for (const MaskPoint& point : mask.points) {
+        frequency.push_back(converted<Number>(point.frequency));
+        attenuation.push_back(converted<Number>(point.attenuation));
+    }
+    return exact::maskCellsOf(frequency, attenuation);
+}
 
 template <typename Number>
 Inputs<Number> inputsOf(const PlanInputs& inputs) {
@@ -41,6 +54,10 @@ Inputs<Number> inputsOf(const PlanInputs& inputs) {
                           {},
                           exact::wholeOrdersOf(inputs.minOrder, inputs.maxOrder)};
     const Number guard = converted<Number>(inputs.guard);
+    if (inputs.decibels) {
+        result.decibels = &*inputs.decibels;
+        for (const Mask& mask : inputs.decibels->masks) result.masks.push_back(maskCellsIn<Number>(mask));
+    }
     for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
         result.sweeps.emplace_back(converted<Number>(inputs.sweeps[s].first),
                                    converted<Number>(inputs.sweeps[s].second));
@@ -48,8 +65,35 @@ Inputs<Number> inputsOf(const PlanInputs& inputs) {
         if (const std::optional<Passband> passband = inputs.passbandOf(s)) {
             limits.passband = {converted<Number>(passband->low), converted<Number>(passband->high)};
         }
+        if (!result.masks.empty()) limits.mask = &result.masks[result.masks.size() == 1 ? 0 : s];
     }
     return result;
+}
+
+// Each of the product's rules in each sweep (its pieces, in dB), as visit(sweep from 0, rule,
+// conditions), in sweep and rule order; in dB, over the P in `fixed`. The LO and the output are
+// above zero at every plan, so a birdie is taken on that region alone.
+template <typename Number, typename Visit>
+void forEachRuleOf(const MixerDescription& mixer, const Inputs<Number>& inputs, SpurProduct product,
+                   const std::pair<Number, Number>& fixed, Visit&& visit) {
+    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
+    std::optional<exact::DecibelProduct<Number>> decibels;
+    if (inputs.decibels) {
+        decibels = exact::DecibelProduct<Number>{
+            converted<Number>(inputs.decibels->limit - decibelLevelOf(mixer, *inputs.decibels, product)), fixed};
+    }
+    for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+        const auto visitRule = [&](ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
+            visit(s, rule, conditions);
+        };
+        if (decibels) {
+            exact::forEachDecibelPiece(wanted, mixer.side, product, inputs.sweeps[s], inputs.limits[s],
+                                       exact::BirdieSigns::aboveZero, *decibels, visitRule);
+        } else {
+            exact::forEachRule(wanted, mixer.side, product, inputs.sweeps[s], inputs.limits[s],
+                               exact::BirdieSigns::aboveZero, visitRule);
+        }
+    }
 }
 
 // Where a margin is taken: at a plan P, or towards a P that is no plan from above or below it.
@@ -125,30 +169,25 @@ Interval<Number> admissibleOf(const MixerDescription& mixer, const Inputs<Number
     return range;
 }
 
-// Every conflict of every product in every sweep, in tie order. The LO and the output are above
-// zero at every admissible P, so a birdie is taken on that region alone.
+// Every conflict of every product in every sweep, in tie order (in dB, each of its pieces).
 template <typename Number>
 std::vector<Conflict<Number>> conflictsOf(const MixerDescription& mixer, const Inputs<Number>& inputs,
                                           const Interval<Number>& range) {
     // The closure of the admissible P: the zones and the margin are taken over closures.
     const Interval<Number> closure{range.low, range.high};
-    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
     std::vector<Conflict<Number>> conflicts;
     int enumeration = 0;  // the products' order, for ties
     exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
         ++enumeration;
-        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-            const int sweep = static_cast<int>(s) + 1;
-            exact::forEachRule(wanted, mixer.side, product, inputs.sweeps[s], inputs.limits[s],
-                               exact::BirdieSigns::aboveZero,
-                               [&](ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
-                                   if (std::optional<Conflict<Number>> conflict = conflictOf(conditions, closure)) {
-                                       conflict->order = {enumeration, sweep, static_cast<int>(rule)};
-                                       conflict->limit = {product, sweep, rule};
-                                       conflicts.push_back(std::move(*conflict));
-                                   }
-                               });
-        }
+        forEachRuleOf(mixer, inputs, product, {range.low, range.high},
+                      [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
+                          if (std::optional<Conflict<Number>> conflict = conflictOf(conditions, closure)) {
+                              const int sweep = static_cast<int>(s) + 1;
+                              conflict->order = {enumeration, sweep, static_cast<int>(rule)};
+                              conflict->limit = {product, sweep, rule};
+                              conflicts.push_back(std::move(*conflict));
+                          }
+                      });
     });
     return conflicts;
 }
@@ -297,7 +336,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     }
     const Peak<Number> best = peakOf(envelope, range.low, range.high, range.lowOpen, range.highOpen);
     if (best.margin) {
-        const Side side = !best.open ? Side::at : best.at == range.low ? Side::above : Side::below;
+        const Side side = !best.open ? Side::at : best.fromAbove ? Side::above : Side::below;
         const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, best.at, side);
         answer.best = PlanBest{rationalOf(best.at), {rationalOf(least->margin), least->limit}, best.open};
         answer.best->ports = portsAt(mixer, plan.sweeps, answer.best->at);
@@ -348,29 +387,42 @@ PlanCheck checkIn(const MixerDescription& mixer, const PlanInputs& plan) {
         check.margin = PlanMargin{rationalOf(least->margin), least->limit};
     }
     check.ports = portsAt(mixer, plan.sweeps, plan.fixedMin);
-    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
     exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
-        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-            const std::size_t first = check.conflicts.size();
-            const int sweep = static_cast<int>(s) + 1;
-            exact::forEachRule(wanted, mixer.side, product, inputs.sweeps[s], inputs.limits[s],
-                               exact::BirdieSigns::aboveZero,
-                               [&](ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
-                                   Interval<Number> counting{inputs.sweeps[s].first, inputs.sweeps[s].second};
-                                   for (const Condition<Number, 3>& c : conditions) {
-                                       counting.meet(c.coefficient[0], c.coefficient[1] * p + c.constant, c.strict);
-                                   }
-                                   if (counting.empty()) return;
-                                   const std::optional<Conflict<Number>> conflict = conflictOf(conditions, range);
-                                   if (!conflict) return;  // not reached: a rule that counts at P can count there
-                                   check.conflicts.push_back({{product, sweep, rule},
-                                                              rationalOf(counting.low),
-                                                              rationalOf(counting.high),
-                                                              rationalOf(*conflict->marginAt(p))});
-                               });
-            std::stable_sort(check.conflicts.begin() + static_cast<std::ptrdiff_t>(first), check.conflicts.end(),
-                             [](const PlanConflict& a, const PlanConflict& b) { return a.from < b.from; });
+        // Where each rule counts in each sweep: the ranges of F of its pieces, those that meet or
+        // touch as one, with the least margin of them.
+        std::vector<PlanConflict> found;
+        forEachRuleOf(mixer, inputs, product, {p, p},
+                      [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
+                          Interval<Number> counting{inputs.sweeps[s].first, inputs.sweeps[s].second};
+                          for (const Condition<Number, 3>& c : conditions) {
+                              counting.meet(c.coefficient[0], c.coefficient[1] * p + c.constant, c.strict);
+                          }
+                          if (counting.empty()) return;
+                          const std::optional<Conflict<Number>> conflict = conflictOf(conditions, range);
+                          if (!conflict) return;  // not reached: a rule that counts at P can count there
+                          found.push_back({{product, static_cast<int>(s) + 1, rule},
+                                           rationalOf(counting.low),
+                                           rationalOf(counting.high),
+                                           rationalOf(*conflict->marginAt(p))});
+                      });
+        std::stable_sort(found.begin(), found.end(), [](const PlanConflict& a, const PlanConflict& b) {
+            return std::tuple(a.product.sweep, a.product.rule, a.from) <
+                   std::tuple(b.product.sweep, b.product.rule, b.from);
+        });
+        std::vector<PlanConflict> merged;
+        for (const PlanConflict& conflict : found) {
+            if (!merged.empty() && merged.back().product == conflict.product && !(merged.back().to < conflict.from)) {
+                PlanConflict& last = merged.back();
+                if (conflict.to > last.to) last.to = conflict.to;
+                if (conflict.margin < last.margin) last.margin = conflict.margin;
+            } else {
+                merged.push_back(conflict);
+            }
         }
+        std::stable_sort(merged.begin(), merged.end(), [](const PlanConflict& a, const PlanConflict& b) {
+            return a.product.sweep < b.product.sweep || (a.product.sweep == b.product.sweep && a.from < b.from);
+        });
+        check.conflicts.insert(check.conflicts.end(), merged.begin(), merged.end());
     });
     return check;
 }

@@ -32,6 +32,7 @@ struct PlanInputs {
     Rational minOrder;
     Rational maxOrder;
     std::vector<Passband> passbands = {};  // or one filter per sweep, in its order
+    std::optional<DecibelInputs> decibels = std::nullopt;  // margins in dB
 
     // The filter of the sweep (0-based), if any.
     std::optional<Passband> passbandOf(std::size_t sweep) const {

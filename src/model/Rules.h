@@ -7,8 +7,15 @@
 //             the distance of Fx from [L, H] outside it, and minus the distance to the nearer
 //             end inside it;
 //   birdie:   for a pair (0, M) on the input side, | |M*Flo| - |Fout| | <= G + t.
+// In dB (Decibels.h) each rule is a few pieces, each a convex region of (F, P) on which the margin
+// is linear: the channel (window), |Fx - F| <= G, where it is the product's base margin (limit -
+// level); outside it on either side (passband) the ideal passband's L <= Fx <= H with the base
+// margin, or each pair of a mask's cells that Fx and F lie in, where it is the base margin plus
+// R(Fx) - R(F); the birdie within G of the output with the base margin. A piece's conditions say
+// t >= its margin.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <type_traits>
@@ -23,15 +30,69 @@ namespace mixchart {
 
 namespace exact {
 
-// In (F, P, t): coefficient 0 of F, 1 of P, 2 of t; at most six for a rule.
+// In (F, P, t): coefficient 0 of F, 1 of P, 2 of t; at most nine for a rule or a piece.
 template <typename Number>
-using RuleConditions = Conditions<Number, 3, 6>;
+using RuleConditions = Conditions<Number, 3, 9>;
 
-// What the rules measure against: the guard and the passband, if any.
+// A filter mask as its cells, ascending: the attenuation slope * f + intercept from one point to
+// the next, and constant below the first and above the last (those cells unbounded on one side).
+template <typename Number>
+struct MaskCells {
+    std::vector<Number> points;  // the frequencies, ascending
+    std::vector<Number> slope;   // of cell i, from points[i - 1] to points[i]; points.size() + 1 cells
+    std::vector<Number> intercept;
+
+    std::size_t size() const { return slope.size(); }
+    bool hasLow(std::size_t cell) const { return cell > 0; }
+    bool hasHigh(std::size_t cell) const { return cell < points.size(); }
+    const Number& low(std::size_t cell) const { return points[cell - 1]; }
+    const Number& high(std::size_t cell) const { return points[cell]; }
+
+    // The cells [first, last) that [from, to] reaches: where it has a width, those it meets in
+    // more than a point; where it is a point, the cells that hold it.
+    std::pair<std::size_t, std::size_t> reached(const Number& from, const Number& to) const {
+        const auto begin = points.begin(), end = points.end();
+        if (from < to) {
+            return {static_cast<std::size_t>(std::upper_bound(begin, end, from) - begin),
+                    static_cast<std::size_t>(std::lower_bound(begin, end, to) - begin) + 1};
+        }
+        return {static_cast<std::size_t>(std::lower_bound(begin, end, from) - begin),
+                static_cast<std::size_t>(std::upper_bound(begin, end, to) - begin) + 1};
+    }
+};
+
+template <typename Number>
+MaskCells<Number> maskCellsOf(const std::vector<Number>& frequency, const std::vector<Number>& attenuation) {
+    MaskCells<Number> cells{frequency, {}, {}};
+    const Number zero(0);
+    cells.slope.push_back(zero);
+    cells.intercept.push_back(attenuation.front());
+    for (std::size_t i = 1; i < frequency.size(); ++i) {
+        const Number slope = (attenuation[i] - attenuation[i - 1]) / (frequency[i] - frequency[i - 1]);
+        cells.slope.push_back(slope);
+        cells.intercept.push_back(attenuation[i] - slope * frequency[i]);
+    }
+    cells.slope.push_back(zero);
+    cells.intercept.push_back(attenuation.back());
+    return cells;
+}
+
+// What the rules measure against: the guard and the passband, if any; in dB, the sweep's mask in
+// place of a passband, if any.
 template <typename Number>
 struct RuleLimits {
     Number guard;
     std::optional<std::pair<Number, Number>> passband;
+    const MaskCells<Number>* mask = nullptr;
+};
+
+// What a product's pieces in dB take: its base margin, limit - level, and the range of P over
+// which they are wanted (a point for the bands), so that only the mask's cells its spur frequency
+// reaches there are pieces.
+template <typename Number>
+struct DecibelProduct {
+    Number base;
+    std::pair<Number, Number> fixed;
 };
 
 // Where the LO and the output are for the birdie: above zero wherever it is asked (the plan's
@@ -101,6 +162,114 @@ RuleConditions<Number> birdieConditions(const WantedPlan<Number>& wanted, SpurPr
     conditions.push_back(conditionOf(h, one, guard));
     conditions.push_back(conditionOf(negated(h), one, guard));
     return conditions;
+}
+
+// The condition t >= base + f * F + p * P.
+template <typename Number>
+Condition<Number, 3> marginAtMost(const Number& f, const std::type_identity_t<Number>& p,
+                                  const std::type_identity_t<Number>& base) {
+    return {{-f, -p, Number(1)}, -base, false};
+}
+
+// A rule's conditions with no margin of their own (t is not in them): the margin is the base.
+template <typename Number>
+RuleConditions<Number> withBase(RuleConditions<Number> conditions, const Number& base) {
+    const Number zero(0);
+    conditions.push_back(marginAtMost(zero, zero, base));
+    return conditions;
+}
+
+// Fx - F > G (above the channel) or F - Fx > G (below it).
+template <typename Number>
+Condition<Number, 3> outsideChannel(const LinearForm<Number, 2>& fx, const Number& guard, bool above) {
+    const Number one(1), zero(0);
+    const LinearForm<Number, 2> offset{{fx[0] - one, fx[1]}};
+    return conditionOf(above ? offset : negated(offset), zero, -guard, true);
+}
+
+// The product's pieces outside the channel, on both sides: with the ideal passband, where Fx is
+// in it; with a mask, for each cell of F in the sweep and each cell that Fx reaches from it over
+// the P wanted.
+template <typename Number, typename Visit>
+void outsidePieces(const LinearForm<Number, 2>& fx, const std::pair<Number, Number>& sweep,
+                   const RuleLimits<Number>& limits, const DecibelProduct<Number>& product, Visit&& visit) {
+    const Number zero(0), one(1);
+    for (const bool above : {true, false}) {
+        if (limits.passband) {
+            RuleConditions<Number> conditions = inSweep(sweep);
+            conditions.push_back(conditionOf(fx, zero, zero, true));
+            conditions.push_back(conditionOf(fx, zero, -limits.passband->first));
+            conditions.push_back(conditionOf(negated(fx), zero, limits.passband->second));
+            conditions.push_back(outsideChannel(fx, limits.guard, above));
+            visit(ConflictRule::passband, withBase(conditions, product.base));
+            continue;
+        }
+        if (limits.mask == nullptr) return;
+        const MaskCells<Number>& mask = *limits.mask;
+        const auto [firstF, lastF] = mask.reached(sweep.first, sweep.second);
+        for (std::size_t k = firstF; k < lastF; ++k) {
+            const Number fLow = mask.hasLow(k) && mask.low(k) > sweep.first ? mask.low(k) : sweep.first;
+            const Number fHigh = mask.hasHigh(k) && mask.high(k) < sweep.second ? mask.high(k) : sweep.second;
+            // Fx over the cell of F and the P wanted: linear, so its extremes are at the corners.
+            Number fxLow = fx[0] * fLow + fx[1] * product.fixed.first, fxHigh = fxLow;
+            for (const Number& f : {fLow, fHigh}) {
+                for (const Number& p : {product.fixed.first, product.fixed.second}) {
+                    const Number v = fx[0] * f + fx[1] * p;
+                    if (v < fxLow) fxLow = v;
+                    if (v > fxHigh) fxHigh = v;
+                }
+            }
+            const auto [firstX, lastX] = mask.reached(fxLow, fxHigh);
+            for (std::size_t j = firstX; j < lastX; ++j) {
+                if (mask.hasHigh(j) && !(mask.high(j) > zero)) continue;  // Fx above zero
+                RuleConditions<Number> conditions = inSweep(sweep);
+                if (fLow > sweep.first) conditions.push_back({{one, zero, zero}, -fLow});
+                if (fHigh < sweep.second) conditions.push_back({{-one, zero, zero}, fHigh});
+                if (mask.hasLow(j)) conditions.push_back(conditionOf(fx, zero, -mask.low(j)));
+                if (!mask.hasLow(j) || !(mask.low(j) > zero)) conditions.push_back(conditionOf(fx, zero, zero, true));
+                if (mask.hasHigh(j)) conditions.push_back(conditionOf(negated(fx), zero, mask.high(j)));
+                conditions.push_back(outsideChannel(fx, limits.guard, above));
+                // base + R(Fx) - R(F), R = slope * f + intercept on each cell.
+                const Number& sx = mask.slope[j];
+                const Number& sf = mask.slope[k];
+                conditions.push_back(marginAtMost<Number>(sx * fx[0] - sf, sx * fx[1],
+                                                  product.base + mask.intercept[j] - mask.intercept[k]));
+                visit(ConflictRule::passband, conditions);
+            }
+        }
+    }
+}
+
+// The product's pieces in dB in the sweep, as visit(rule, conditions), in rule order.
+template <typename Number, typename Visit>
+void forEachDecibelPiece(const WantedPlan<Number>& wanted, SpurSide side, SpurProduct product,
+                         const std::pair<Number, Number>& sweep, const RuleLimits<Number>& limits, BirdieSigns signs,
+                         const DecibelProduct<Number>& decibels, Visit&& visit) {
+    if (isBirdie(side, product)) {
+        if (signs == BirdieSigns::aboveZero) {
+            visit(ConflictRule::birdie,
+                  withBase(birdieConditions(wanted, product, sweep, limits.guard, 1, 1, true), decibels.base));
+            return;
+        }
+        for (const long loSign : {1L, -1L}) {
+            for (const long outSign : {1L, -1L}) {
+                visit(ConflictRule::birdie,
+                      withBase(birdieConditions(wanted, product, sweep, limits.guard, loSign, outSign, false),
+                               decibels.base));
+            }
+        }
+        return;
+    }
+    const LinearForm<Number, 2> fx = wanted.spur(product);
+    // The channel: the window's conditions with no margin of their own.
+    const Number zero(0), one(1);
+    const LinearForm<Number, 2> offset{{fx[0] - one, fx[1]}};
+    RuleConditions<Number> channel = inSweep(sweep);
+    channel.push_back(conditionOf(fx, zero, zero, true));
+    channel.push_back(conditionOf(offset, zero, limits.guard));
+    channel.push_back(conditionOf(negated(offset), zero, limits.guard));
+    visit(ConflictRule::window, withBase(channel, decibels.base));
+    outsidePieces(fx, sweep, limits, decibels, visit);
 }
 
 // Each rule of the product in the sweep, as visit(rule, conditions), in rule order; a birdie of

@@ -182,6 +182,18 @@ void guardJson(JsonText& json, const Rational& guard, const std::optional<Passba
     }
 }
 
+// Margins in dB: the limit, the level of unlisted products and the masks' files as given.
+void decibelsJson(JsonText& json, const std::optional<DecibelInputs>& decibels) {
+    if (!decibels) return;
+    json.key("limit").number(nearestDouble(decibels->limit));
+    json.key("unlisted").number(nearestDouble(decibels->unlisted));
+    if (!decibels->maskFiles.empty()) {
+        json.key("masks").open('[');
+        for (const std::string& file : decibels->maskFiles) json.string(file);
+        json.close(']');
+    }
+}
+
 // An exact value as the double nearest to it.
 void appendExact(std::string& out, const Rational& value) { appendNumber(out, nearestDouble(value)); }
 
@@ -225,7 +237,9 @@ std::string exactText(const Rational& value) {
     return out;
 }
 
-void planLimitJson(JsonText& json, const std::optional<ClosingProduct>& limit) {
+// A limiting product; in dB with its level as the margins take it.
+void planLimitJson(JsonText& json, const std::optional<ClosingProduct>& limit, const MixerDescription& mixer,
+                   const PlanInputs& inputs) {
     if (!limit) {
         json.null();
         return;
@@ -235,6 +249,9 @@ void planLimitJson(JsonText& json, const std::optional<ClosingProduct>& limit) {
     json.key("m").integer(limit->product.m);
     json.key("sweep").integer(limit->sweep);
     json.key("rule").string(namesOf(limit->rule).name);
+    if (inputs.decibels) {
+        json.key("level").number(nearestDouble(decibelLevelOf(mixer, *inputs.decibels, limit->product)));
+    }
     json.close('}');
 }
 
@@ -261,6 +278,18 @@ std::string limitText(const ClosingProduct& limit) {
     return text;
 }
 
+// A margin and what limits it, as the best plan's and a checked plan's lines say them: in dB with
+// the unit and the limiting product's level.
+std::string limitedText(const MixerDescription& mixer, const PlanInputs& inputs, const PlanMargin& margin) {
+    std::string text = "margin " + exactText(margin.margin);
+    if (inputs.decibels) text += " dB";
+    text += ", limited by " + limitText(margin.limit);
+    if (inputs.decibels) {
+        text += " (level " + exactText(decibelLevelOf(mixer, *inputs.decibels, margin.limit.product)) + " dBc)";
+    }
+    return text;
+}
+
 // What closes a zone at one end: its product, else the asked range's end, else the end of the
 // admissible plans.
 std::string zoneEndText(const std::optional<ClosingProduct>& limit, const Rational& at, const PlanInputs& inputs) {
@@ -276,8 +305,8 @@ std::string marginText(const std::optional<Rational>& margin) { return margin ? 
 // products left-aligned, two spaces between columns and none after the last.
 std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zones) {
     constexpr std::size_t columns = 7, numbers = 5;
-    std::vector<std::array<std::string, columns>> rows = {
-        {"FROM", "TO", "WIDTH", "MARGIN", "AT", "CLOSED BELOW BY", "CLOSED ABOVE BY"}};
+    std::vector<std::array<std::string, columns>> rows = {{"FROM", "TO", "WIDTH", inputs.decibels ? "MARGIN DB" : "MARGIN",
+                                                           "AT", "CLOSED BELOW BY", "CLOSED ABOVE BY"}};
     for (const PlanZone& zone : zones) {
         rows.push_back({exactText(zone.from), exactText(zone.to), exactText(zone.to - zone.from),
                         marginText(zone.margin), exactText(zone.at), zoneEndText(zone.fromLimit, zone.from, inputs),
@@ -328,13 +357,13 @@ std::string portsText(const MixerDescription& mixer, const Rational& at, const s
 // The best plan's line: the best P with its margin and limit ("approaching" the P that is no
 // plan, where the margin is only approached); where the margin is +infinity, the lowest P where
 // nothing can count.
-std::string bestText(const MixerDescription& mixer, const Plan& plan) {
+std::string bestText(const MixerDescription& mixer, const PlanInputs& inputs, const Plan& plan) {
     std::string out = plan.zones.empty() ? "best plan (least bad): " : "best plan: ";
     const std::string_view fixed = fixedWords(mixer.fixedCase);
     if (plan.best) {
         if (plan.best->open) out += "approaching ";
-        out += std::string(fixed) + ' ' + exactText(plan.best->at) + ", margin " + exactText(plan.best->margin.margin) +
-               ", limited by " + limitText(plan.best->margin.limit) + '\n';
+        out += std::string(fixed) + ' ' + exactText(plan.best->at) + ", " +
+               limitedText(mixer, inputs, plan.best->margin) + '\n';
         out += portsText(mixer, plan.best->at, plan.best->ports);
         return out;
     }
@@ -655,6 +684,7 @@ std::string bandsJson(const MixerDescription& mixer, const BandInputs& inputs, c
         .number(nearestDouble(inputs.sweepMax))
         .close(']');
     guardJson(json, inputs.guard, inputs.passband);
+    decibelsJson(json, inputs.decibels);
     bandListJson(json, bands);
     json.close('}');
     return json.finish();
@@ -673,7 +703,7 @@ std::string planText(const MixerDescription& mixer, const PlanInputs& inputs, co
     } else {
         out += zoneTable(inputs, plan.zones);
     }
-    return out + bestText(mixer, plan);
+    return out + bestText(mixer, inputs, plan);
 }
 
 std::string planCsv(const Plan& plan) {
@@ -712,6 +742,7 @@ void planInputsJson(JsonText& json, const PlanInputs& inputs) {
         }
         json.close(']');
     }
+    decibelsJson(json, inputs.decibels);
 }
 
 // The wanted plan's frequencies over each sweep, each range low end first.
@@ -752,9 +783,9 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         json.key("margin");
         zone.margin ? json.number(nearestDouble(*zone.margin)) : json.null();
         json.key("from_limit");
-        planLimitJson(json, zone.fromLimit);
+        planLimitJson(json, zone.fromLimit, mixer, inputs);
         json.key("to_limit");
-        planLimitJson(json, zone.toLimit);
+        planLimitJson(json, zone.toLimit, mixer, inputs);
         if (zone.open) json.key("open").boolean(true);
         json.close('}');
     }
@@ -765,7 +796,7 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
         json.key("at").number(nearestDouble(plan.best->at));
         json.key("margin").number(nearestDouble(plan.best->margin.margin));
         json.key("limit");
-        planLimitJson(json, plan.best->margin.limit);
+        planLimitJson(json, plan.best->margin.limit, mixer, inputs);
         portsJson(json, plan.best->ports);
         if (plan.best->open) json.key("open").boolean(true);
         json.close('}');
@@ -783,13 +814,12 @@ std::string checkText(const MixerDescription& mixer, const PlanInputs& inputs, c
                " puts the input, LO or output at or below zero\n";
     }
     std::string out = "check: " + fixed + " " + exactText(inputs.fixedMin) + ", ";
-    out += check.margin ? "margin " + exactText(check.margin->margin) + ", limited by " + limitText(check.margin->limit)
-                        : std::string("margin infinite: no product can count");
+    out += check.margin ? limitedText(mixer, inputs, *check.margin) : std::string("margin infinite: no product can count");
     out += '\n';
     out += portsText(mixer, inputs.fixedMin, check.ports);
     for (const PlanConflict& conflict : check.conflicts) {
         out += limitText(conflict.product) + " at F " + exactText(conflict.from) + " to " + exactText(conflict.to) +
-               ", margin " + exactText(conflict.margin) + '\n';
+               ", margin " + exactText(conflict.margin) + (inputs.decibels ? " dB\n" : "\n");
     }
     return out;
 }
@@ -822,7 +852,8 @@ std::string checkJson(const MixerDescription& mixer, const PlanInputs& inputs, c
         json.key("margin");
         check.margin ? json.number(nearestDouble(check.margin->margin)) : json.null();
         json.key("limit");
-        planLimitJson(json, check.margin ? std::optional<ClosingProduct>(check.margin->limit) : std::nullopt);
+        planLimitJson(json, check.margin ? std::optional<ClosingProduct>(check.margin->limit) : std::nullopt, mixer,
+                      inputs);
         portsJson(json, check.ports);
         json.close('}');
     } else {

@@ -279,11 +279,14 @@ void printHeading(Texts& texts, const MixerDescription& mixer, const PlanInputs&
         parts.push_back("PASSBAND " + inputText(inputs.passband->low) + " TO " + inputText(inputs.passband->high));
     }
     if (!inputs.passbands.empty()) parts.emplace_back("A PASSBAND PER SWEEP");
+    if (inputs.decibels && inputs.decibels->masks.size() == 1) parts.emplace_back("MASK");
+    if (inputs.decibels && inputs.decibels->masks.size() > 1) parts.emplace_back("A MASK PER SWEEP");
     if (mixer.levels && mixer.levels->floor) {
         std::string floor;
         appendNumber(floor, *mixer.levels->floor);
         parts.push_back("FLOOR " + floor + " DBC");
     }
+    if (inputs.decibels) parts.push_back("LIMIT " + inputText(inputs.decibels->limit) + " DBC");
     const auto joined = [&](std::size_t first, const char* separator) {
         std::string line;
         for (std::size_t i = first; i < parts.size(); ++i) line += (i > first ? separator : "") + parts[i];
@@ -333,7 +336,7 @@ void drawPAxis(DrawingBuilder& drawing, Texts& texts, const MixerDescription& mi
 
 // The margin's dashed grid with its numbers left of the frame, the solid zero line, and the
 // axis's title spelt downward.
-void drawMarginAxis(DrawingBuilder& drawing, Texts& texts, const Scale& scale) {
+void drawMarginAxis(DrawingBuilder& drawing, Texts& texts, const Scale& scale, bool decibels) {
     const std::vector<Tick> ticks = ticksOf(scale.low, scale.high, scale.marginStep);
     for (const Tick& tick : ticks) {
         const double y = scale.row(tick.value);
@@ -348,7 +351,7 @@ void drawMarginAxis(DrawingBuilder& drawing, Texts& texts, const Scale& scale) {
         const int length = static_cast<int>(tick.text.size());
         texts.add(textRowOf(scale.row(tick.value)), std::max(1, lastMarginNumberColumn - length + 1), tick.text);
     }
-    const std::string_view title = "MARGIN";
+    const std::string_view title = decibels ? "MARGIN DB" : "MARGIN";
     const int firstRow = (textRowOf(frameTop) + textRowOf(frameBottom) + 1) / 2 - static_cast<int>(title.size()) / 2;
     for (std::size_t i = 0; i < title.size(); ++i) {
         texts.add(firstRow + static_cast<int>(i), marginAxisTitleColumn, std::string(1, title[i]));
@@ -462,7 +465,7 @@ void drawZones(DrawingBuilder& drawing, const Plan& plan, const Scale& scale) {
 
 // The best plan: a square at its P and margin, and its numbers on the row over it (under it when
 // it stands at the top), inside the frame. "LEAST BAD" when there is no zone.
-void drawBest(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, Texts& texts) {
+void drawBest(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, Texts& texts, bool decibels) {
     if (!plan.best) return;
     const double x = GraphicsScreen::nearestPixel(scale.column(plan.best->at));
     const double y = GraphicsScreen::nearestPixel(scale.row(plan.best->margin.margin));
@@ -476,7 +479,8 @@ void drawBest(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, Tex
     const long marginDecimals = std::max(0L, 4 - decimalExponent(scale.high - scale.low));
     const std::string text = std::string(plan.zones.empty() ? "LEAST BAD" : "BEST") +
                              " P=" + decimalText(plan.best->at, pDecimals) +
-                             " MARGIN=" + decimalText(plan.best->margin.margin, marginDecimals);
+                             " MARGIN=" + decimalText(plan.best->margin.margin, marginDecimals) +
+                             (decibels ? " DB" : "");
     // The last row wholly above the square (and above the zero line, for a negative best), or
     // else the first wholly under it.
     const double zero = GraphicsScreen::nearestPixel(scale.row(0));
@@ -576,14 +580,14 @@ DrawingList planPlot(const MixerDescription& mixer, const PlanInputs& inputs, co
     drawPAxis(drawing, texts, mixer, scale);
     if (plan.admissible) {
         chooseMarginRange(plan, scale);
-        drawMarginAxis(drawing, texts, scale);
+        drawMarginAxis(drawing, texts, scale, inputs.decibels.has_value());
         const PlanRange& admissible = *plan.admissible;
         if (admissible.low > scale.p1) hatch(drawing, frameLeft, scale.column(admissible.low), texts);
         if (admissible.high < scale.p2) hatch(drawing, scale.column(admissible.high), frameRight, texts);
         drawZones(drawing, plan, scale);
         drawZoneEnds(drawing, plan, inputs, scale, texts);
         drawMargin(drawing, plan, scale, texts);
-        drawBest(drawing, plan, scale, texts);
+        drawBest(drawing, plan, scale, texts, inputs.decibels.has_value());
     } else {
         texts.centred((textRowOf(frameTop) + textRowOf(frameBottom)) / 2, firstInnerColumn, lastInnerColumn,
                       "NO PLAN: AT EVERY " + std::string(fixedNameOf(mixer)) + " A FREQUENCY IS AT OR BELOW 0");

@@ -81,8 +81,10 @@ TEST(CommandHelp, TheManPageHasEveryOption) {
             const bool ofMixer = std::any_of(mixer.begin(), mixer.end(), [&](const OptionSpec& o) {
                 return o.name == option.name && o.value == option.value;
             });
-            const bool level =
-                option.name.starts_with("--levels") || option.name == "--input-level" || option.name == "--floor";
+            // The level and dB options stand in the synopsis as LEVELS and DB, defined under it.
+            const bool level = option.name.starts_with("--levels") || option.name == "--input-level" ||
+                               option.name == "--floor" || option.name == "--limit" || option.name == "--unlisted" ||
+                               option.name == "--mask" || option.name == "--unit";
             if (!(usualMixer && ofMixer) && !level) {
                 EXPECT_NE(synopsis.find(inMan(option.name) + "\n"), std::string::npos);
             }

@@ -145,11 +145,12 @@ RuleConditions<Number> passbandConditions(const LinearForm<Number, 2>& fx, const
 }
 
 // On the region where loSign * Flo and outSign * Fout are at or above zero (said as conditions
-// only when the signs are not known), | |M| * Flo * loSign - Fout * outSign | <= G + t.
+// only when the signs are not known), | |M| * Flo * loSign - Fout * outSign | <= G + t (in dB,
+// where its margin is not its distance, <= G).
 template <typename Number>
 RuleConditions<Number> birdieConditions(const WantedPlan<Number>& wanted, SpurProduct product,
                                         const std::pair<Number, Number>& sweep, const Number& guard, long loSign,
-                                        long outSign, bool signsKnown) {
+                                        long outSign, bool signsKnown, bool decibels = false) {
     const Number zero(0), one(1);
     const LinearForm<Number, 2> lo = wanted.lo(), out = wanted.output();
     const Number loBy(loSign), outBy(outSign), loTimes(std::abs(product.m) * loSign);
@@ -159,8 +160,9 @@ RuleConditions<Number> birdieConditions(const WantedPlan<Number>& wanted, SpurPr
         conditions.push_back(conditionOf<Number>({{outBy * out[0], outBy * out[1]}}, zero, zero));
     }
     const LinearForm<Number, 2> h{{loTimes * lo[0] - outBy * out[0], loTimes * lo[1] - outBy * out[1]}};
-    conditions.push_back(conditionOf(h, one, guard));
-    conditions.push_back(conditionOf(negated(h), one, guard));
+    const Number byMargin = decibels ? zero : one;
+    conditions.push_back(conditionOf(h, byMargin, guard));
+    conditions.push_back(conditionOf(negated(h), byMargin, guard));
     return conditions;
 }
 
@@ -248,13 +250,13 @@ void forEachDecibelPiece(const WantedPlan<Number>& wanted, SpurSide side, SpurPr
     if (isBirdie(side, product)) {
         if (signs == BirdieSigns::aboveZero) {
             visit(ConflictRule::birdie,
-                  withBase(birdieConditions(wanted, product, sweep, limits.guard, 1, 1, true), decibels.base));
+                  withBase(birdieConditions(wanted, product, sweep, limits.guard, 1, 1, true, true), decibels.base));
             return;
         }
         for (const long loSign : {1L, -1L}) {
             for (const long outSign : {1L, -1L}) {
                 visit(ConflictRule::birdie,
-                      withBase(birdieConditions(wanted, product, sweep, limits.guard, loSign, outSign, false),
+                      withBase(birdieConditions(wanted, product, sweep, limits.guard, loSign, outSign, false, true),
                                decibels.base));
             }
         }

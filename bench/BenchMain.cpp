@@ -47,6 +47,8 @@ constexpr Target targets[] = {
     {"HeaviestBands", "scan_ratio", std::nullopt, "x"},
     {"HeaviestPlan", "", 20, "ms"},
     {"HeaviestPlan", "scan_ratio", 100, "x", true},
+    {"HeaviestDecibelPlan", "", 250, "ms"},
+    {"HeaviestDecibelPlan", "scan_ratio", 10, "x", true},
     {"TableCsv", "", 200, "us"},
     {"TableJson", "", 200, "us"},
     {"ChartSvg", "", 600, "us"},

@@ -96,6 +96,10 @@ public:
         return Checked(value.get_num().get_si(), value.get_den().get_si());
     }
     Rational rational() const;
+    // Near the value, within a few units of a double's last place: for bounds that allow for it.
+    double approximate() const {
+        return static_cast<double>(static_cast<long double>(num_) / static_cast<long double>(den_));
+    }
 
     friend Checked operator+(const Checked& a, const Checked& b) {
         if (a.den_ == b.den_) return Checked(sum(a.num_, b.num_), a.den_);
@@ -160,6 +164,16 @@ Number converted(const Rational& value) {
         return value;
     } else {
         return Number::of(value);
+    }
+}
+
+// A double near the value, within a few units of its last place.
+template <typename Number>
+double approximateOf(const Number& value) {
+    if constexpr (std::is_same_v<Number, Rational>) {
+        return value.get_d();
+    } else {
+        return value.approximate();
     }
 }
 

@@ -1,6 +1,9 @@
 #include "model/Plan.h"
 
 #include <algorithm>
+#include <bit>
+#include <queue>
+#include <cmath>
 #include <tuple>
 
 #include "model/Decibels.h"
@@ -75,12 +78,13 @@ Inputs<Number> inputsOf(const PlanInputs& inputs) {
 // above zero at every plan, so a birdie is taken on that region alone.
 template <typename Number, typename Visit>
 void forEachRuleOf(const MixerDescription& mixer, const Inputs<Number>& inputs, SpurProduct product,
-                   const std::pair<Number, Number>& fixed, Visit&& visit) {
+                   const std::pair<Number, Number>& fixed, Visit&& visit, bool maskPieces = true) {
     const Wanted<Number> wanted = Wanted<Number>::of(mixer);
     std::optional<exact::DecibelProduct<Number>> decibels;
     if (inputs.decibels) {
         decibels = exact::DecibelProduct<Number>{
-            converted<Number>(inputs.decibels->limit - decibelLevelOf(mixer, *inputs.decibels, product)), fixed};
+            converted<Number>(inputs.decibels->limit - decibelLevelOf(mixer, *inputs.decibels, product)), fixed,
+            maskPieces};
     }
     for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
         const auto visitRule = [&](ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
@@ -169,26 +173,402 @@ Interval<Number> admissibleOf(const MixerDescription& mixer, const Inputs<Number
     return range;
 }
 
-// Every conflict of every product in every sweep, in tie order (in dB, each of its pieces).
+// An upper bound of the margin over the closure of the admissible P, kept on the dyadic stretches
+// of it: a conflict offers its largest value over each of the fewest stretches that make up its
+// domain (it is convex, so that is at an end of each), and the bound at P is the least offered to
+// a stretch that holds P. In doubles raised by more than their rounding can be, so that it only
+// ever bounds from above; it decides which of a mask's pieces cannot matter, never an answer.
+class MarginBound {
+public:
+    MarginBound(double low, double high) : low_(low), width_(high - low) {
+        if (!(width_ > 0)) width_ = 1;
+    }
+
+    template <typename Number>
+    void offer(const Conflict<Number>& conflict) {
+        lines_.clear();
+        for (const Line<Number>& line : conflict.lines) {
+            lines_.emplace_back(exact::approximateOf(line.slope), exact::approximateOf(line.intercept));
+        }
+        const double from = exact::approximateOf(conflict.domain.low), to = exact::approximateOf(conflict.domain.high);
+        offerTo(1, 0, leaves, from + slack * (1 + std::fabs(from)), to - slack * (1 + std::fabs(to)));
+    }
+
+    // Whether slope * P + intercept is above the bound at every P of [from, to], by more than its
+    // rounding.
+    bool below(double slope, double intercept, double from, double to) const {
+        return belowIn(1, 0, leaves, slope, intercept, from, to);
+    }
+
+    // Whether a convex function, given by its vertices in P ascending, is above the bound at every
+    // P of its own, by more than their rounding.
+    bool belowHull(const std::vector<std::pair<double, double>>& hull) const {
+        return belowHullIn(1, 0, leaves, hull);
+    }
+
+private:
+    static constexpr std::size_t leaves = std::size_t(1) << 17;
+    static constexpr double slack = 1e-9;  // far more than the rounding of these few operations
+
+    double at(std::size_t leaf) const { return low_ + width_ * double(leaf) / double(leaves); }
+    double raised(double slope, double intercept, double x) const {
+        return slope * x + intercept + slack * (std::fabs(slope * x) + std::fabs(intercept) + 1);
+    }
+
+    // Node k holds the stretch of leaves [first, last); its children are 2k and 2k + 1.
+    void offerTo(std::size_t node, std::size_t first, std::size_t last, double from, double to) {
+        const double x0 = at(first), x1 = at(last);
+        if (x1 < from || x0 > to) return;
+        if (from <= x0 && x1 <= to) {
+            double largest = -HUGE_VAL, smallest = -HUGE_VAL;  // its largest there, and at most its least
+            for (const auto& [slope, intercept] : lines_) {
+                largest = std::max({largest, raised(slope, intercept, x0), raised(slope, intercept, x1)});
+                smallest = std::max(smallest, std::min(raised(slope, intercept, x0), raised(slope, intercept, x1)));
+            }
+            bound_[node] = std::min(bound_[node], largest);
+            for (std::size_t k = node; k >= 1 && largest < least_[k]; k /= 2) least_[k] = largest;
+            // Finer where the conflict varies over the stretch, down to a 1024th of its domain.
+            if (last - first == 1 || largest - smallest < 1e-3 || 1024 * (x1 - x0) < to - from) return;
+        }
+        if (last - first == 1) return;
+        const std::size_t middle = (first + last) / 2;
+        offerTo(2 * node, first, middle, from, to);
+        offerTo(2 * node + 1, middle, last, from, to);
+    }
+
+    bool belowIn(std::size_t node, std::size_t first, std::size_t last, double slope, double intercept, double from,
+                 double to) const {
+        const double c0 = std::max(from, at(first)), c1 = std::min(to, at(last));
+        if (c0 > c1) return true;
+        const auto lowered = [&](double x) {
+            return slope * x + intercept - slack * (std::fabs(slope * x) + std::fabs(intercept) + 1);
+        };
+        const double least = std::min(lowered(c0), lowered(c1)), most = std::max(lowered(c0), lowered(c1));
+        if (least > bound_[node]) return true;
+        if (last - first == 1 || !(most > least_[node])) return false;  // nothing below can hold it
+        const std::size_t middle = (first + last) / 2;
+        return belowIn(2 * node, first, middle, slope, intercept, from, to) &&
+               belowIn(2 * node + 1, middle, last, slope, intercept, from, to);
+    }
+
+    // The least of the hull over [from, to] within it, lowered by its rounding.
+    static double leastOfHull(const std::vector<std::pair<double, double>>& hull, double from, double to) {
+        const auto valueAt = [&](double x) {
+            const auto after = std::lower_bound(hull.begin(), hull.end(), x,
+                                                [](const std::pair<double, double>& v, double p) { return v.first < p; });
+            if (after == hull.begin()) return after->second;
+            if (after == hull.end()) return hull.back().second;
+            const auto before = after - 1;
+            if (after->first == before->first) return std::min(after->second, before->second);
+            return before->second + (after->second - before->second) * (x - before->first) / (after->first - before->first);
+        };
+        double least = std::min(valueAt(from), valueAt(to));
+        for (const auto& [x, v] : hull) {
+            if (from <= x && x <= to) least = std::min(least, v);
+        }
+        return least - slack * (std::fabs(least) + 1);
+    }
+
+    bool belowHullIn(std::size_t node, std::size_t first, std::size_t last,
+                     const std::vector<std::pair<double, double>>& hull) const {
+        const double c0 = std::max(hull.front().first, at(first)), c1 = std::min(hull.back().first, at(last));
+        if (c0 > c1) return true;
+        const double least = leastOfHull(hull, c0, c1);
+        if (least > bound_[node]) return true;
+        if (last - first == 1 || !(std::max(hull.front().second, hull.back().second) > least_[node])) {
+            // Nothing below can hold it, unless the hull's ends are below its least there.
+            if (last - first == 1) return false;
+            double most = -HUGE_VAL;
+            for (const auto& [x, v] : hull) most = std::max(most, v);
+            if (!(most > least_[node])) return false;
+        }
+        const std::size_t middle = (first + last) / 2;
+        return belowHullIn(2 * node, first, middle, hull) && belowHullIn(2 * node + 1, middle, last, hull);
+    }
+
+    double low_, width_;
+    std::vector<double> bound_ = std::vector<double>(2 * leaves, HUGE_VAL);  // offered to the stretch
+    std::vector<double> least_ = std::vector<double>(2 * leaves, HUGE_VAL);  // the least in its subtree
+    std::vector<std::pair<double, double>> lines_;
+};
+
+// A mask's cells in doubles: each cell's least attenuation, in a table of the least over every
+// run of 2^i cells, for a lower bound of R over any run of cells at once.
+struct MaskBounds {
+    std::vector<double> points, slope, intercept;
+    std::vector<std::vector<double>> least;  // least[i][j]: over the cells j to j + 2^i - 1
+
+    template <typename Number>
+    explicit MaskBounds(const exact::MaskCells<Number>& mask) {
+        for (const Number& point : mask.points) points.push_back(exact::approximateOf(point));
+        for (std::size_t j = 0; j < mask.size(); ++j) {
+            slope.push_back(exact::approximateOf(mask.slope[j]));
+            intercept.push_back(exact::approximateOf(mask.intercept[j]));
+        }
+        std::vector<double> cells;
+        for (std::size_t j = 0; j < mask.size(); ++j) {
+            const auto at = [&](const Number& f) {
+                return exact::approximateOf(mask.slope[j]) * exact::approximateOf(f) +
+                       exact::approximateOf(mask.intercept[j]);
+            };
+            // A cell unbounded on a side is level there (both, for a mask that is level throughout).
+            const double a = mask.hasLow(j) ? at(mask.low(j)) : exact::approximateOf(mask.intercept[j]);
+            const double b = mask.hasHigh(j) ? at(mask.high(j)) : a;
+            cells.push_back(std::min(a, b));
+        }
+        const std::size_t count = cells.size();
+        least.push_back(std::move(cells));
+        for (std::size_t width = 2; width <= count; width *= 2) {
+            std::vector<double> next;
+            for (std::size_t j = 0; j + width <= count; ++j) {
+                next.push_back(std::min(least.back()[j], least.back()[j + width / 2]));
+            }
+            least.push_back(std::move(next));
+        }
+    }
+    // The least attenuation over the cells [first, last).
+    double leastOver(std::size_t first, std::size_t last) const {
+        const std::size_t level = static_cast<std::size_t>(std::bit_width(last - first) - 1);
+        return std::min(least[level][first], least[level][last - (std::size_t(1) << level)]);
+    }
+};
+
+// What the mask's pieces of one product in one sweep share, for one cell of F and one side of the
+// channel; and in doubles, for the bounds, Fx's coefficients, the base, the cell of F and R on it.
 template <typename Number>
-std::vector<Conflict<Number>> conflictsOf(const MixerDescription& mixer, const Inputs<Number>& inputs,
-                                          const Interval<Number>& range) {
+struct MaskSource {
+    SpurProduct product;
+    std::tuple<int, int, int> order;
+    std::size_t sweep;
+    LinearForm<Number, 2> fx;
+    Number base;
+    exact::SweptCell<Number> cell;
+    bool above;
+    double a = 0, b = 0, approximateBase = 0, fLow = 0, fHigh = 0, fSlope = 0, fIntercept = 0, fMost = 0;
+};
+
+// A run of cells of Fx of one source, with the range of P that holds its pieces' domains.
+struct MaskRun {
+    std::size_t source;
+    std::size_t first, last;  // cells of Fx
+    double from = 0, to = 0;  // the P
+};
+
+// Every conflict of every product in every sweep, in tie order (in dB, each of its pieces); and
+// the runs of a mask's pieces left out that could count, with their sources: see maskConflicts.
+template <typename Number>
+struct Conflicts {
+    std::vector<Conflict<Number>> all;
+    std::vector<MaskSource<Number>> sources;
+    std::vector<MaskRun> leftOut;
+};
+
+template <typename Number>
+void addConflict(Conflicts<Number>& conflicts, const exact::RuleConditions<Number>& conditions,
+                 const Interval<Number>& closure, SpurProduct product, std::tuple<int, int, int> order) {
+    if (std::optional<Conflict<Number>> conflict = conflictOf(conditions, closure)) {
+        conflict->order = order;
+        conflict->limit = {product, std::get<1>(order), static_cast<ConflictRule>(std::get<2>(order))};
+        conflicts.all.push_back(std::move(*conflict));
+    }
+}
+
+// The conflicts of a run of mask pieces, each cell of Fx its piece.
+template <typename Number>
+void addRun(Conflicts<Number>& conflicts, const MaskSource<Number>& source, const MaskRun& run,
+            const Inputs<Number>& inputs, const Interval<Number>& closure) {
+    const exact::MaskCells<Number>& mask = *inputs.limits[source.sweep].mask;
+    for (std::size_t j = run.first; j < run.last; ++j) {
+        if (const auto piece = exact::maskPiece(source.fx, inputs.sweeps[source.sweep],
+                                                inputs.limits[source.sweep].guard, mask, source.base, source.cell, j,
+                                                source.above)) {
+            addConflict(conflicts, *piece, closure, source.product, source.order);
+        }
+    }
+}
+
+// The lower hull, in P ascending, of a mask piece's margin against P (see maskConflicts), in
+// doubles: from the corners of its region in (F, Fx) and the channel side's crossings of its
+// edges, each kept when it is within the region or nearly, so that none of its vertices is lost
+// to rounding: empty where the region is. None where Fx does not move with P (the bound then does
+// not apply).
+template <typename Number>
+std::optional<std::vector<std::pair<double, double>>> lowerHull(const MaskSource<Number>& run, std::size_t j,
+                                                                const MaskBounds& cells, double guard, double low,
+                                                                double high) {
+    std::vector<std::pair<double, double>> hull;
+    if (run.b == 0) return std::nullopt;
+    // The cell of Fx, within what Fx reaches over the P (above zero).
+    double reachLow = HUGE_VAL, reachHigh = -HUGE_VAL;
+    for (const double f : {run.fLow, run.fHigh}) {
+        for (const double p : {low, high}) {
+            reachLow = std::min(reachLow, run.a * f + run.b * p);
+            reachHigh = std::max(reachHigh, run.a * f + run.b * p);
+        }
+    }
+    const double reachSlack = 1e-9 * (1 + std::fabs(reachLow) + std::fabs(reachHigh));
+    const double xLow = std::max({j > 0 ? cells.points[j - 1] : -HUGE_VAL, 0.0, reachLow - reachSlack});
+    const double xHigh = std::min(j < cells.points.size() ? cells.points[j] : HUGE_VAL, reachHigh + reachSlack);
+    if (!(xLow <= xHigh)) return hull;
+    const double side = run.above ? 1 : -1;  // side * (Fx - F) > guard
+    const double tolerance = 1e-9 * (1 + std::fabs(xHigh) + std::fabs(run.fHigh) + guard);
+    std::vector<std::pair<double, double>> corners;  // (F, Fx)
+    for (const double f : {run.fLow, run.fHigh}) {
+        for (const double x : {xLow, xHigh}) corners.emplace_back(f, x);
+        corners.emplace_back(f, f + side * guard);         // the side's line on the F edges
+    }
+    for (const double x : {xLow, xHigh}) corners.emplace_back(x - side * guard, x);  // and on the Fx edges
+    std::vector<std::pair<double, double>> points;  // (P, margin)
+    for (const auto& [f, x] : corners) {
+        if (f < run.fLow - tolerance || f > run.fHigh + tolerance || x < xLow - tolerance || x > xHigh + tolerance) continue;
+        if (side * (x - f) < guard - tolerance) continue;
+        const double p = (x - run.a * f) / run.b;
+        const double margin = run.approximateBase + cells.slope[j] * x + cells.intercept[j] - run.fSlope * f - run.fIntercept;
+        points.emplace_back(p, margin);
+    }
+    if (points.empty()) return hull;
+    std::sort(points.begin(), points.end());
+    for (const auto& point : points) {  // Andrew's monotone chain, the lower side
+        while (hull.size() >= 2) {
+            const auto& [x1, y1] = hull[hull.size() - 2];
+            const auto& [x2, y2] = hull.back();
+            if ((x2 - x1) * (point.second - y1) - (y2 - y1) * (point.first - x1) > 0) break;
+            hull.pop_back();
+        }
+        hull.push_back(point);
+    }
+    // Widened by the rounding of P at both ends.
+    hull.front().first -= 1e-9 * (1 + std::fabs(hull.front().first));
+    hull.back().first += 1e-9 * (1 + std::fabs(hull.back().first));
+    return hull;
+}
+
+// The mask's pieces that can matter, found from the strongest products down: a run of cells of Fx
+// whose lower bound is above the bound of the margin over its P is left out whole, as none of its
+// pieces can be the least there, nor count where nothing else does (the bound is below zero
+// there if such a piece counts). A left-out run that could count is kept aside: it may close a
+// zone at an end that another closes too, and then be the one to name.
+template <typename Number>
+void maskConflicts(Conflicts<Number>& conflicts, const Inputs<Number>& inputs, const Interval<Number>& closure) {
+    const double low = exact::approximateOf(closure.low), high = exact::approximateOf(closure.high);
+    const double guard = exact::approximateOf(inputs.limits.front().guard);
+    MarginBound bound(low, high);
+    for (const Conflict<Number>& conflict : conflicts.all) bound.offer(conflict);
+    std::vector<MaskBounds> masks;
+    for (const exact::MaskCells<Number>& mask : inputs.masks) masks.emplace_back(mask);
+    const auto cellsOf = [&](const MaskSource<Number>& source) -> const MaskBounds& {
+        return masks[inputs.masks.size() == 1 ? 0 : source.sweep];
+    };
+    // The runs by their lower bounds, the least first, so that the bound is soon near the margin.
+    struct Queued {
+        double lowerBound;
+        MaskRun run;
+        bool operator<(const Queued& other) const { return lowerBound > other.lowerBound; }
+    };
+    std::priority_queue<Queued> queue;
+    // A run's P (where Fx can be in its cells from F in its cell: P = (Fx - a F) / b) and lower
+    // bound; queued unless it cannot be anywhere.
+    const auto push = [&](MaskRun run) {
+        const MaskSource<Number>& source = conflicts.sources[run.source];
+        const MaskBounds& cells = cellsOf(source);
+        const double xLow = run.first > 0 ? cells.points[run.first - 1] : -HUGE_VAL;
+        const double xHigh = run.last - 1 < cells.points.size() ? cells.points[run.last - 1] : HUGE_VAL;
+        run.from = low;
+        run.to = high;
+        if (std::fabs(source.b) > 1e-300) {
+            double from = HUGE_VAL, to = -HUGE_VAL;
+            for (const double x : {xLow, xHigh}) {
+                for (const double f : {source.fLow, source.fHigh}) {
+                    const double p = (x - source.a * f) / source.b;
+                    from = std::min(from, p);
+                    to = std::max(to, p);
+                }
+            }
+            run.from = std::max(low, from - 1e-9 * (1 + std::fabs(from)));
+            run.to = std::min(high, to + 1e-9 * (1 + std::fabs(to)));
+            if (run.from > run.to) return;
+        }
+        const double least = source.approximateBase + cells.leastOver(run.first, run.last) - source.fMost;
+        queue.push({least - 1e-9 * (1 + std::fabs(least)), run});
+    };
+    for (std::size_t k = 0; k < conflicts.sources.size(); ++k) {
+        MaskSource<Number>& source = conflicts.sources[k];
+        const exact::MaskCells<Number>& mask = *inputs.limits[source.sweep].mask;
+        source.a = exact::approximateOf(source.fx[0]);
+        source.b = exact::approximateOf(source.fx[1]);
+        source.approximateBase = exact::approximateOf(source.base);
+        source.fLow = exact::approximateOf(source.cell.low);
+        source.fHigh = exact::approximateOf(source.cell.high);
+        // R over the cell of F is linear: largest at an end.
+        source.fSlope = exact::approximateOf(mask.slope[source.cell.index]);
+        source.fIntercept = exact::approximateOf(mask.intercept[source.cell.index]);
+        source.fMost = std::max(source.fSlope * source.fLow, source.fSlope * source.fHigh) + source.fIntercept;
+        const auto [first, last] = exact::reachedCells(mask, source.fx, source.cell, {closure.low, closure.high});
+        push({k, first, last});
+    }
+    while (!queue.empty()) {
+        const auto [lowerBound, run] = queue.top();
+        queue.pop();
+        if (bound.below(0, lowerBound, run.from, run.to)) {
+            if (lowerBound <= 0) conflicts.leftOut.push_back(run);
+            continue;
+        }
+        if (run.last - run.first > 1) {
+            const std::size_t middle = run.first + (run.last - run.first) / 2;
+            push({run.source, run.first, middle});
+            push({run.source, middle, run.last});
+            continue;
+        }
+        // The piece's margin at P is its least over the F of its region there: its region in
+        // (F, Fx) is the box of the two cells cut by the channel's side, on which the margin and
+        // P are linear, so its lower side against P is the lower hull of the box's corners and
+        // the side's crossings, mapped to (P, margin). Left out where that is above the bound all
+        // over its P.
+        const MaskSource<Number>& source = conflicts.sources[run.source];
+        const auto hull = lowerHull(source, run.first, cellsOf(source), guard, low, high);
+        if (hull && (hull->empty() || bound.belowHull(*hull))) {
+            if (lowerBound <= 0) conflicts.leftOut.push_back(run);
+            continue;
+        }
+        const std::size_t before = conflicts.all.size();
+        addRun(conflicts, source, run, inputs, closure);
+        for (std::size_t k = before; k < conflicts.all.size(); ++k) bound.offer(conflicts.all[k]);
+    }
+    std::stable_sort(conflicts.all.begin(), conflicts.all.end(),
+                     [](const Conflict<Number>& a, const Conflict<Number>& b) { return a.order < b.order; });
+}
+
+template <typename Number>
+Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number>& inputs,
+                              const Interval<Number>& range) {
     // The closure of the admissible P: the zones and the margin are taken over closures.
     const Interval<Number> closure{range.low, range.high};
-    std::vector<Conflict<Number>> conflicts;
+    Conflicts<Number> conflicts;
+    const std::pair<Number, Number> fixed{range.low, range.high};
+    const Wanted<Number> wanted = Wanted<Number>::of(mixer);
     int enumeration = 0;  // the products' order, for ties
     exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
         ++enumeration;
-        forEachRuleOf(mixer, inputs, product, {range.low, range.high},
+        forEachRuleOf(mixer, inputs, product, fixed,
                       [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
-                          if (std::optional<Conflict<Number>> conflict = conflictOf(conditions, closure)) {
-                              const int sweep = static_cast<int>(s) + 1;
-                              conflict->order = {enumeration, sweep, static_cast<int>(rule)};
-                              conflict->limit = {product, sweep, rule};
-                              conflicts.push_back(std::move(*conflict));
-                          }
-                      });
+                          addConflict(conflicts, conditions, closure, product,
+                                      {enumeration, static_cast<int>(s) + 1, static_cast<int>(rule)});
+                      },
+                      false);
+        if (inputs.masks.empty() || isBirdie(mixer.side, product)) return;
+        const LinearForm<Number, 2> fx = wanted.spur(product);
+        const Number base = converted<Number>(inputs.decibels->limit - decibelLevelOf(mixer, *inputs.decibels, product));
+        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+            const std::tuple<int, int, int> order{enumeration, static_cast<int>(s) + 1,
+                                                  static_cast<int>(ConflictRule::passband)};
+            for (const exact::SweptCell<Number>& cell : exact::sweptCells(*inputs.limits[s].mask, inputs.sweeps[s])) {
+                for (const bool above : {true, false}) {
+                    conflicts.sources.push_back({product, order, s, fx, base, cell, above});
+                }
+            }
+        }
     });
+    if (!conflicts.sources.empty()) maskConflicts(conflicts, inputs, closure);
     return conflicts;
 }
 
@@ -239,6 +619,27 @@ std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Conflict<Number>>& con
     }
     addZone(range.high, nullptr);
     return zones;
+}
+
+// The zones, and where a mask's run left out could close one at an end, with its pieces taken
+// there too, so that the first product in tie order names that end.
+template <typename Number>
+std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, const Inputs<Number>& inputs,
+                                          const Interval<Number>& range) {
+    std::vector<ZoneBounds<Number>> zones = zonesOf(conflicts.all, range);
+    Conflicts<Number> atEnds;
+    const Interval<Number> closure{range.low, range.high};
+    for (const MaskRun& run : conflicts.leftOut) {
+        const bool atAnEnd = std::any_of(zones.begin(), zones.end(), [&](const ZoneBounds<Number>& zone) {
+            const double from = exact::approximateOf(zone.from), to = exact::approximateOf(zone.to);
+            return (run.from <= from && from <= run.to) || (run.from <= to && to <= run.to);
+        });
+        if (atAnEnd) addRun(atEnds, conflicts.sources[run.source], run, inputs, closure);
+    }
+    if (atEnds.all.empty()) return zones;
+    std::vector<Conflict<Number>> all = conflicts.all;
+    all.insert(all.end(), atEnds.all.begin(), atEnds.all.end());
+    return zonesOf(all, range);
 }
 
 // The margin against P over [low, high]: the least of every conflict's.
@@ -319,8 +720,9 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     const Interval<Number> range = admissibleOf(mixer, inputs);
     answer.admissible = planRangeOf(rationalInterval(range));
     if (!answer.admissible) return answer;
-    const std::vector<Conflict<Number>> conflicts = conflictsOf(mixer, inputs, range);
-    const std::vector<ZoneBounds<Number>> zones = zonesOf(conflicts, range);
+    const Conflicts<Number> found = conflictsOf(mixer, inputs, range);
+    const std::vector<Conflict<Number>>& conflicts = found.all;
+    const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
     const Envelope<Number> envelope = marginEnvelope(conflicts, range.low, range.high);
     answer.zones = rationalZones(zones);
     // The ends of the admissible P that are no plans.
@@ -368,7 +770,7 @@ std::optional<PlanMargin> marginIn(const MixerDescription& mixer, const PlanInpu
     const Interval<Number> range = admissibleOf(mixer, inputs);
     if (range.empty()) return std::nullopt;
     const std::optional<LeastMargin<Number>> least =
-        leastMarginAt(conflictsOf(mixer, inputs, range), converted<Number>(fixed));
+        leastMarginAt(conflictsOf(mixer, inputs, range).all, converted<Number>(fixed));
     if (!least) return std::nullopt;
     return PlanMargin{rationalOf(least->margin), least->limit};
 }
@@ -382,7 +784,7 @@ PlanCheck checkIn(const MixerDescription& mixer, const PlanInputs& plan) {
     if (range.empty()) return check;
     check.admissible = true;
     const Number& p = range.low;
-    const std::vector<Conflict<Number>> conflicts = conflictsOf(mixer, inputs, range);
+    const std::vector<Conflict<Number>> conflicts = conflictsOf(mixer, inputs, range).all;
     if (const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, p)) {
         check.margin = PlanMargin{rationalOf(least->margin), least->limit};
     }
@@ -441,6 +843,9 @@ std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInpu
 
 Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs) {
     if (mixer.fixedCase == FixedCase::none) return {};
+    // A mask's slopes make the envelope's crossings too large for the 128-bit numbers: GMP's
+    // rationals from the start.
+    if (inputs.decibels && !inputs.decibels->masks.empty()) return planIn<Rational>(mixer, inputs);
     return solved(&planIn<Checked>, &planIn<Rational>, mixer, inputs);
 }
 

@@ -61,19 +61,26 @@ struct MaskCells {
     }
 };
 
+// The cells of a mask's points. A point where the attenuation goes on along the line it came on
+// (with its neighbours, or level with the constant beyond an end) is no breakpoint and starts no
+// cell: the mask is the same function, in fewer pieces.
 template <typename Number>
 MaskCells<Number> maskCellsOf(const std::vector<Number>& frequency, const std::vector<Number>& attenuation) {
-    MaskCells<Number> cells{frequency, {}, {}};
+    MaskCells<Number> cells;
     const Number zero(0);
+    const auto add = [&](const Number& from, const Number& slope, const Number& intercept) {
+        if (slope == cells.slope.back() && intercept == cells.intercept.back()) return;
+        cells.points.push_back(from);
+        cells.slope.push_back(slope);
+        cells.intercept.push_back(intercept);
+    };
     cells.slope.push_back(zero);
     cells.intercept.push_back(attenuation.front());
     for (std::size_t i = 1; i < frequency.size(); ++i) {
         const Number slope = (attenuation[i] - attenuation[i - 1]) / (frequency[i] - frequency[i - 1]);
-        cells.slope.push_back(slope);
-        cells.intercept.push_back(attenuation[i] - slope * frequency[i]);
+        add(frequency[i - 1], slope, attenuation[i] - slope * frequency[i]);
     }
-    cells.slope.push_back(zero);
-    cells.intercept.push_back(attenuation.back());
+    add(frequency.back(), zero, attenuation.back());
     return cells;
 }
 
@@ -93,6 +100,7 @@ template <typename Number>
 struct DecibelProduct {
     Number base;
     std::pair<Number, Number> fixed;
+    bool maskPieces = true;  // false: the caller takes the mask's pieces itself
 };
 
 // Where the LO and the output are for the birdie: above zero wherever it is asked (the plan's
@@ -189,13 +197,72 @@ Condition<Number, 3> outsideChannel(const LinearForm<Number, 2>& fx, const Numbe
     return conditionOf(above ? offset : negated(offset), zero, -guard, true);
 }
 
+// A cell of the mask that F meets within the sweep: its index and where it starts and ends there.
+template <typename Number>
+struct SweptCell {
+    std::size_t index;
+    Number low, high;
+};
+
+template <typename Number>
+std::vector<SweptCell<Number>> sweptCells(const MaskCells<Number>& mask, const std::pair<Number, Number>& sweep) {
+    std::vector<SweptCell<Number>> cells;
+    const auto [first, last] = mask.reached(sweep.first, sweep.second);
+    for (std::size_t k = first; k < last; ++k) {
+        cells.push_back({k, mask.hasLow(k) && mask.low(k) > sweep.first ? mask.low(k) : sweep.first,
+                         mask.hasHigh(k) && mask.high(k) < sweep.second ? mask.high(k) : sweep.second});
+    }
+    return cells;
+}
+
+// The cells [first, last) that Fx reaches from a cell of F over the P in `fixed`: Fx is linear,
+// so its extremes are at the corners.
+template <typename Number>
+std::pair<std::size_t, std::size_t> reachedCells(const MaskCells<Number>& mask, const LinearForm<Number, 2>& fx,
+                                                 const SweptCell<Number>& cell,
+                                                 const std::pair<Number, Number>& fixed) {
+    Number low = fx[0] * cell.low + fx[1] * fixed.first, high = low;
+    for (const Number& f : {cell.low, cell.high}) {
+        for (const Number& p : {fixed.first, fixed.second}) {
+            const Number v = fx[0] * f + fx[1] * p;
+            if (v < low) low = v;
+            if (v > high) high = v;
+        }
+    }
+    return mask.reached(low, high);
+}
+
+// The piece where F is in the cell of F and Fx in cell j of the mask, outside the channel on
+// one side: base + R(Fx) - R(F), R = slope * f + intercept on each cell. None where Fx cannot be
+// above zero there.
+template <typename Number>
+std::optional<RuleConditions<Number>> maskPiece(const LinearForm<Number, 2>& fx, const std::pair<Number, Number>& sweep,
+                                                const Number& guard, const MaskCells<Number>& mask,
+                                                const Number& base, const SweptCell<Number>& cell, std::size_t j,
+                                                bool above) {
+    const Number zero(0), one(1);
+    if (mask.hasHigh(j) && !(mask.high(j) > zero)) return std::nullopt;
+    RuleConditions<Number> conditions = inSweep(sweep);
+    if (cell.low > sweep.first) conditions.push_back({{one, zero, zero}, -cell.low});
+    if (cell.high < sweep.second) conditions.push_back({{-one, zero, zero}, cell.high});
+    if (mask.hasLow(j)) conditions.push_back(conditionOf(fx, zero, -mask.low(j)));
+    if (!mask.hasLow(j) || !(mask.low(j) > zero)) conditions.push_back(conditionOf(fx, zero, zero, true));
+    if (mask.hasHigh(j)) conditions.push_back(conditionOf(negated(fx), zero, mask.high(j)));
+    conditions.push_back(outsideChannel(fx, guard, above));
+    const Number& sx = mask.slope[j];
+    const Number& sf = mask.slope[cell.index];
+    conditions.push_back(
+        marginAtMost<Number>(sx * fx[0] - sf, sx * fx[1], base + mask.intercept[j] - mask.intercept[cell.index]));
+    return conditions;
+}
+
 // The product's pieces outside the channel, on both sides: with the ideal passband, where Fx is
-// in it; with a mask, for each cell of F in the sweep and each cell that Fx reaches from it over
-// the P wanted.
+// in it; with a mask (unless the caller takes those pieces itself), for each cell of F in the
+// sweep and each cell that Fx reaches from it over the P wanted.
 template <typename Number, typename Visit>
 void outsidePieces(const LinearForm<Number, 2>& fx, const std::pair<Number, Number>& sweep,
                    const RuleLimits<Number>& limits, const DecibelProduct<Number>& product, Visit&& visit) {
-    const Number zero(0), one(1);
+    const Number zero(0);
     for (const bool above : {true, false}) {
         if (limits.passband) {
             RuleConditions<Number> conditions = inSweep(sweep);
@@ -206,37 +273,14 @@ void outsidePieces(const LinearForm<Number, 2>& fx, const std::pair<Number, Numb
             visit(ConflictRule::passband, withBase(conditions, product.base));
             continue;
         }
-        if (limits.mask == nullptr) return;
+        if (limits.mask == nullptr || !product.maskPieces) return;
         const MaskCells<Number>& mask = *limits.mask;
-        const auto [firstF, lastF] = mask.reached(sweep.first, sweep.second);
-        for (std::size_t k = firstF; k < lastF; ++k) {
-            const Number fLow = mask.hasLow(k) && mask.low(k) > sweep.first ? mask.low(k) : sweep.first;
-            const Number fHigh = mask.hasHigh(k) && mask.high(k) < sweep.second ? mask.high(k) : sweep.second;
-            // Fx over the cell of F and the P wanted: linear, so its extremes are at the corners.
-            Number fxLow = fx[0] * fLow + fx[1] * product.fixed.first, fxHigh = fxLow;
-            for (const Number& f : {fLow, fHigh}) {
-                for (const Number& p : {product.fixed.first, product.fixed.second}) {
-                    const Number v = fx[0] * f + fx[1] * p;
-                    if (v < fxLow) fxLow = v;
-                    if (v > fxHigh) fxHigh = v;
-                }
-            }
-            const auto [firstX, lastX] = mask.reached(fxLow, fxHigh);
+        for (const SweptCell<Number>& cell : sweptCells(mask, sweep)) {
+            const auto [firstX, lastX] = reachedCells(mask, fx, cell, product.fixed);
             for (std::size_t j = firstX; j < lastX; ++j) {
-                if (mask.hasHigh(j) && !(mask.high(j) > zero)) continue;  // Fx above zero
-                RuleConditions<Number> conditions = inSweep(sweep);
-                if (fLow > sweep.first) conditions.push_back({{one, zero, zero}, -fLow});
-                if (fHigh < sweep.second) conditions.push_back({{-one, zero, zero}, fHigh});
-                if (mask.hasLow(j)) conditions.push_back(conditionOf(fx, zero, -mask.low(j)));
-                if (!mask.hasLow(j) || !(mask.low(j) > zero)) conditions.push_back(conditionOf(fx, zero, zero, true));
-                if (mask.hasHigh(j)) conditions.push_back(conditionOf(negated(fx), zero, mask.high(j)));
-                conditions.push_back(outsideChannel(fx, limits.guard, above));
-                // base + R(Fx) - R(F), R = slope * f + intercept on each cell.
-                const Number& sx = mask.slope[j];
-                const Number& sf = mask.slope[k];
-                conditions.push_back(marginAtMost<Number>(sx * fx[0] - sf, sx * fx[1],
-                                                  product.base + mask.intercept[j] - mask.intercept[k]));
-                visit(ConflictRule::passband, conditions);
+                if (auto conditions = maskPiece(fx, sweep, limits.guard, mask, product.base, cell, j, above)) {
+                    visit(ConflictRule::passband, *conditions);
+                }
             }
         }
     }

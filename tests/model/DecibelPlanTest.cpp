@@ -247,10 +247,10 @@ Rational decimalIn(std::mt19937& random, int low, int high, int scale = 10) {
     return Rational(std::uniform_int_distribution<int>(low * scale, high * scale)(random)) / scale;
 }
 
-Mask randomMask(std::mt19937& random) {
+Mask randomMask(std::mt19937& random, int most = 5) {
     Mask mask;
     Rational f = decimalIn(random, -1, 12);
-    for (int k = std::uniform_int_distribution<int>(2, 5)(random); k > 0; --k) {
+    for (int k = std::uniform_int_distribution<int>(2, most)(random); k > 0; --k) {
         mask.points.push_back({f, decimalIn(random, -5, 40)});
         f += decimalIn(random, 0, 6) + Rational(1, 10);
     }
@@ -325,6 +325,42 @@ TEST(DecibelPlan, ZonesAndTheirEndsEqualTheReference) {
 
 // The margin's pieces inside each piece, each zone's largest margin and the best plan with its
 // limit, against the reference margin; and no sampled plan's margin above the best's.
+// A measured filter's mask: a passband of many points with a ripple of tenths of a dB, and
+// skirts to a stopband; pieces of many products then come within tenths of a dB of each other.
+Mask rippleMask(std::mt19937& random) {
+    Mask mask;
+    Rational f = decimalIn(random, 2, 8);
+    mask.points.push_back({f - decimalIn(random, 1, 4), decimalIn(random, 20, 40)});
+    for (int k = 0; k < 16; ++k, f += Rational(1, 2)) mask.points.push_back({f, decimalIn(random, 0, 1)});
+    mask.points.push_back({f + decimalIn(random, 1, 4), decimalIn(random, 20, 40)});
+    return mask;
+}
+
+// Masks of many points, as measured filters are, leave most of their pieces far from the margin,
+// and a rippled passband many within tenths of a dB of it: the answer is still the reference's,
+// zones, ends and margin.
+TEST(DecibelPlan, ManyPointMasksGiveTheReferencePlan) {
+    std::mt19937 random(1815);
+    int segments = 0;
+    for (int i = 0; i < 24; ++i) {
+        DecibelQuestion d = randomDecibelQuestion(random);
+        d.q.inputs.passband.reset();
+        d.q.inputs.decibels->masks = {i % 2 == 0 ? randomMask(random, 24) : rippleMask(random)};
+        if (i % 2 == 1) d.levels.clear();  // every product as strong: near ties
+        SCOPED_TRACE(describe(d));
+        const Plan plan = solvePlan(mixerOf(d), d.q.inputs);
+        ASSERT_EQ(endsOnly(plan.zones), referenceZones(d));
+        for (const PlanSegment& segment : plan.margin) {
+            const Rational p = (segment.from + segment.to) / 2;
+            const std::optional<Rational> line =
+                segment.fromMargin ? std::optional<Rational>((*segment.fromMargin + *segment.toMargin) / 2) : std::nullopt;
+            ASSERT_EQ(line, marginOnly(referenceMarginAt(d, p))) << "at " << p;
+            ++segments;
+        }
+    }
+    EXPECT_GT(segments, 20);
+}
+
 TEST(DecibelPlan, TheMarginIsTheReferenceMargin) {
     std::mt19937 random(1789);
     int segments = 0, bests = 0;

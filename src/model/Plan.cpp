@@ -184,26 +184,63 @@ public:
         if (!(width_ > 0)) width_ = 1;
     }
 
+    // A conflict over the closure [low, high] of the admissible P that is its bound's range: a
+    // domain that reaches an end of it is taken to there exactly.
     template <typename Number>
-    void offer(const Conflict<Number>& conflict) {
+    void offer(const Conflict<Number>& conflict, const Interval<Number>& closure) {
         lines_.clear();
         for (const Line<Number>& line : conflict.lines) {
             lines_.emplace_back(exact::approximateOf(line.slope), exact::approximateOf(line.intercept));
         }
-        const double from = exact::approximateOf(conflict.domain.low), to = exact::approximateOf(conflict.domain.high);
-        offerTo(1, 0, leaves, from + slack * (1 + std::fabs(from)), to - slack * (1 + std::fabs(to)));
+        const Interval<Number>& domain = conflict.domain;
+        const double from = exact::approximateOf(domain.low), to = exact::approximateOf(domain.high);
+        offerTo(1, 0, leaves,
+                domain.low == closure.low && !domain.lowOpen ? at(0) : from + slack * (1 + std::fabs(from)),
+                domain.high == closure.high && !domain.highOpen ? at(leaves) : to - slack * (1 + std::fabs(to)));
     }
 
     // Whether slope * P + intercept is above the bound at every P of [from, to], by more than its
     // rounding.
     bool below(double slope, double intercept, double from, double to) const {
-        return belowIn(1, 0, leaves, slope, intercept, from, to);
+        return belowOver(1, 0, leaves, from, to, HUGE_VAL, [&](double c0, double c1) {
+            const auto lowered = [&](double x) {
+                return slope * x + intercept - slack * (std::fabs(slope * x) + std::fabs(intercept) + 1);
+            };
+            return std::pair{std::min(lowered(c0), lowered(c1)), std::max(lowered(c0), lowered(c1))};
+        });
+    }
+
+    // Whether a conflict's margin (the largest of its lines) is above the bound at every P of its
+    // domain, by more than its rounding.
+    template <typename Number>
+    bool belowConflict(const Conflict<Number>& conflict) {
+        lines_.clear();
+        for (const Line<Number>& line : conflict.lines) {
+            lines_.emplace_back(exact::approximateOf(line.slope), exact::approximateOf(line.intercept));
+        }
+        const double from = exact::approximateOf(conflict.domain.low), to = exact::approximateOf(conflict.domain.high);
+        return belowOver(1, 0, leaves, from - slack * (1 + std::fabs(from)), to + slack * (1 + std::fabs(to)), HUGE_VAL,
+                         [&](double c0, double c1) {
+                             // Convex: at least the largest of the lines' least there.
+                             double least = -HUGE_VAL, most = -HUGE_VAL;
+                             for (const auto& [slope, intercept] : lines_) {
+                                 const double v0 = slope * c0 + intercept, v1 = slope * c1 + intercept;
+                                 const double error = slack * (std::fabs(slope) * std::max(std::fabs(c0), std::fabs(c1)) +
+                                                               std::fabs(intercept) + 1);
+                                 least = std::max(least, std::min(v0, v1) - error);
+                                 most = std::max(most, std::max(v0, v1) - error);
+                             }
+                             return std::pair{least, most};
+                         });
     }
 
     // Whether a convex function, given by its vertices in P ascending, is above the bound at every
     // P of its own, by more than their rounding.
     bool belowHull(const std::vector<std::pair<double, double>>& hull) const {
-        return belowHullIn(1, 0, leaves, hull);
+        double most = -HUGE_VAL;
+        for (const auto& vertex : hull) most = std::max(most, vertex.second);
+        return belowOver(1, 0, leaves, hull.front().first, hull.back().first, HUGE_VAL,
+                         [&](double c0, double c1) { return std::pair{leastOfHull(hull, c0, c1), most}; });
     }
 
 private:
@@ -236,19 +273,22 @@ private:
         offerTo(2 * node + 1, middle, last, from, to);
     }
 
-    bool belowIn(std::size_t node, std::size_t first, std::size_t last, double slope, double intercept, double from,
-                 double to) const {
+    // Whether a function is above the bound over [from, to]: `lower(c0, c1)` gives at most its least
+    // over [c0, c1] and at most its largest there. The bound at P is the least offered to the
+    // stretches that hold P, so each stretch's is taken with its ancestors' (`above`).
+    template <typename Lower>
+    bool belowOver(std::size_t node, std::size_t first, std::size_t last, double from, double to, double above,
+                   const Lower& lower) const {
         const double c0 = std::max(from, at(first)), c1 = std::min(to, at(last));
         if (c0 > c1) return true;
-        const auto lowered = [&](double x) {
-            return slope * x + intercept - slack * (std::fabs(slope * x) + std::fabs(intercept) + 1);
-        };
-        const double least = std::min(lowered(c0), lowered(c1)), most = std::max(lowered(c0), lowered(c1));
-        if (least > bound_[node]) return true;
-        if (last - first == 1 || !(most > least_[node])) return false;  // nothing below can hold it
+        const auto [least, most] = lower(c0, c1);
+        const double bound = std::min(above, bound_[node]);
+        if (least > bound) return true;
+        // Nothing under it can hold it where no bound there is below the function's largest.
+        if (last - first == 1 || !(most > std::min(bound, least_[node]))) return false;
         const std::size_t middle = (first + last) / 2;
-        return belowIn(2 * node, first, middle, slope, intercept, from, to) &&
-               belowIn(2 * node + 1, middle, last, slope, intercept, from, to);
+        return belowOver(2 * node, first, middle, from, to, bound, lower) &&
+               belowOver(2 * node + 1, middle, last, from, to, bound, lower);
     }
 
     // The least of the hull over [from, to] within it, lowered by its rounding.
@@ -267,23 +307,6 @@ private:
             if (from <= x && x <= to) least = std::min(least, v);
         }
         return least - slack * (std::fabs(least) + 1);
-    }
-
-    bool belowHullIn(std::size_t node, std::size_t first, std::size_t last,
-                     const std::vector<std::pair<double, double>>& hull) const {
-        const double c0 = std::max(hull.front().first, at(first)), c1 = std::min(hull.back().first, at(last));
-        if (c0 > c1) return true;
-        const double least = leastOfHull(hull, c0, c1);
-        if (least > bound_[node]) return true;
-        if (last - first == 1 || !(std::max(hull.front().second, hull.back().second) > least_[node])) {
-            // Nothing below can hold it, unless the hull's ends are below its least there.
-            if (last - first == 1) return false;
-            double most = -HUGE_VAL;
-            for (const auto& [x, v] : hull) most = std::max(most, v);
-            if (!(most > least_[node])) return false;
-        }
-        const std::size_t middle = (first + last) / 2;
-        return belowHullIn(2 * node, first, middle, hull) && belowHullIn(2 * node + 1, middle, last, hull);
     }
 
     double low_, width_;
@@ -361,6 +384,11 @@ struct Conflicts {
     std::vector<Conflict<Number>> all;
     std::vector<MaskSource<Number>> sources;
     std::vector<MaskRun> leftOut;
+    // With a mask, those that can be the least somewhere (the others are above an upper bound of
+    // the margin all over their domains), in tie order; without one, none: all of them.
+    std::vector<Conflict<Number>> shaping;
+
+    const std::vector<Conflict<Number>>& margin() const { return sources.empty() ? all : shaping; }
 };
 
 template <typename Number>
@@ -453,7 +481,7 @@ void maskConflicts(Conflicts<Number>& conflicts, const Inputs<Number>& inputs, c
     const double low = exact::approximateOf(closure.low), high = exact::approximateOf(closure.high);
     const double guard = exact::approximateOf(inputs.limits.front().guard);
     MarginBound bound(low, high);
-    for (const Conflict<Number>& conflict : conflicts.all) bound.offer(conflict);
+    for (const Conflict<Number>& conflict : conflicts.all) bound.offer(conflict, closure);
     std::vector<MaskBounds> masks;
     for (const exact::MaskCells<Number>& mask : inputs.masks) masks.emplace_back(mask);
     const auto cellsOf = [&](const MaskSource<Number>& source) -> const MaskBounds& {
@@ -532,10 +560,13 @@ void maskConflicts(Conflicts<Number>& conflicts, const Inputs<Number>& inputs, c
         }
         const std::size_t before = conflicts.all.size();
         addRun(conflicts, source, run, inputs, closure);
-        for (std::size_t k = before; k < conflicts.all.size(); ++k) bound.offer(conflicts.all[k]);
+        for (std::size_t k = before; k < conflicts.all.size(); ++k) bound.offer(conflicts.all[k], closure);
     }
     std::stable_sort(conflicts.all.begin(), conflicts.all.end(),
                      [](const Conflict<Number>& a, const Conflict<Number>& b) { return a.order < b.order; });
+    for (const Conflict<Number>& conflict : conflicts.all) {
+        if (!bound.belowConflict(conflict)) conflicts.shaping.push_back(conflict);
+    }
 }
 
 template <typename Number>
@@ -721,7 +752,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     answer.admissible = planRangeOf(rationalInterval(range));
     if (!answer.admissible) return answer;
     const Conflicts<Number> found = conflictsOf(mixer, inputs, range);
-    const std::vector<Conflict<Number>>& conflicts = found.all;
+    const std::vector<Conflict<Number>>& conflicts = found.margin();
     const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
     const Envelope<Number> envelope = marginEnvelope(conflicts, range.low, range.high);
     answer.zones = rationalZones(zones);
@@ -770,7 +801,7 @@ std::optional<PlanMargin> marginIn(const MixerDescription& mixer, const PlanInpu
     const Interval<Number> range = admissibleOf(mixer, inputs);
     if (range.empty()) return std::nullopt;
     const std::optional<LeastMargin<Number>> least =
-        leastMarginAt(conflictsOf(mixer, inputs, range).all, converted<Number>(fixed));
+        leastMarginAt(conflictsOf(mixer, inputs, range).margin(), converted<Number>(fixed));
     if (!least) return std::nullopt;
     return PlanMargin{rationalOf(least->margin), least->limit};
 }
@@ -784,7 +815,7 @@ PlanCheck checkIn(const MixerDescription& mixer, const PlanInputs& plan) {
     if (range.empty()) return check;
     check.admissible = true;
     const Number& p = range.low;
-    const std::vector<Conflict<Number>> conflicts = conflictsOf(mixer, inputs, range).all;
+    const std::vector<Conflict<Number>> conflicts = conflictsOf(mixer, inputs, range).margin();
     if (const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, p)) {
         check.margin = PlanMargin{rationalOf(least->margin), least->limit};
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The README's examples are true: each command shown after "$ " in the section on options and
-commands is run, in one scratch directory, and prints the lines shown under it; each picture the
-section shows from doc/ (![...](doc/NAME.png)) is the file NAME.png that its commands wrote.
+commands is run, in one scratch directory that has the repository's doc/ (its example files), and
+prints the lines shown under it; each picture the section shows from doc/ (![...](doc/NAME.png)) is
+the file NAME.png that its commands wrote.
 
 Usage: readme_examples.py README BUILT_MIXCHART"""
 import os
@@ -40,6 +41,7 @@ with tempfile.TemporaryDirectory() as scratch:
     bin_dir = os.path.join(scratch, "bin")
     os.mkdir(bin_dir)
     os.symlink(program, os.path.join(bin_dir, "mixchart"))
+    os.symlink(os.path.join(os.path.dirname(os.path.abspath(readme)), "doc"), os.path.join(scratch, "doc"))
     env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
     for command, expected in examples:
         run = subprocess.run(command, shell=True, cwd=scratch, env=env, capture_output=True, text=True)

@@ -16,8 +16,9 @@ constexpr std::string_view bandsAbout =
     "the wanted product itself aside) lies within +-G of the wanted frequency, nor from L to H\n"
     "with --passband, and no birdie, an LO harmonic that reaches the output whatever the input,\n"
     "lies within +-G of the output. The guard moves with the wanted frequency; the passband is a\n"
-    "fixed filter. Exact: each number is taken as its decimal text, and each end is the double\n"
-    "nearest to the exact answer.\n";
+    "fixed filter. With --limit a product counts where its level after the filter (a --mask or\n"
+    "the --passband; none in the window) reaches the limit. Exact: each number is taken as its\n"
+    "decimal text, and each end is the double nearest to the exact answer.\n";
 
 constexpr OptionSpec formatOption{"--format", "text|csv|json",
                                   "text: a band a line, FROM TO (default); csv: from,to,width"};

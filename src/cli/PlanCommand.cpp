@@ -20,8 +20,10 @@ constexpr std::string_view planAbout =
     "Which fixed frequency to choose: the frequency of the fixed port is the unknown P from P1 to\n"
     "P2, and each sweep is swept as the bands sweep it, all with the same P. The zones are the\n"
     "ranges of P where no product counts in any sweep, each with its largest margin and the\n"
-    "products that close it; the best plan is the lowest P with the largest margin, the least bad\n"
-    "one when there is no zone. Exact, as the bands.\n";
+    "products that close it; the best plan is a P with the largest margin (the middle of a flat\n"
+    "top), the least bad one when there is no zone. With --limit the margins are in dB: a\n"
+    "product's level after the filter (a --mask or the --passband) against the limit. Exact, as\n"
+    "the bands.\n";
 
 constexpr OptionSpec sweepsOption{"--sweep", "A:B",
                                   "a range of the swept axis, A < B; again for more sweeps, up\nto 100", true, true};

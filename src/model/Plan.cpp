@@ -273,9 +273,10 @@ private:
         offerTo(2 * node + 1, middle, last, from, to);
     }
 
-    // Whether a function is above the bound over [from, to]: `lower(c0, c1)` gives at most its least
-    // over [c0, c1] and at most its largest there. The bound at P is the least offered to the
-    // stretches that hold P, so each stretch's is taken with its ancestors' (`above`).
+    // Whether a function is above the bound over [from, to]: `lower(c0, c1)` gives a lower bound of
+    // it over [c0, c1], and a value that the lower bound over no part of [c0, c1] exceeds. The
+    // bound at P is the least offered to the stretches that hold P, so each stretch's is taken with
+    // its ancestors' (`above`).
     template <typename Lower>
     bool belowOver(std::size_t node, std::size_t first, std::size_t last, double from, double to, double above,
                    const Lower& lower) const {
@@ -384,11 +385,22 @@ struct Conflicts {
     std::vector<Conflict<Number>> all;
     std::vector<MaskSource<Number>> sources;
     std::vector<MaskRun> leftOut;
+    // With a mask, the pieces of the channel and the birdies that cannot count (their base margin
+    // is above 0), put off until the bound can say whether they can be least anywhere: each with
+    // the P it can be at.
+    struct PutOff {
+        SpurProduct product;
+        int enumeration;
+        std::size_t sweep;
+        ConflictRule rule;
+        double base, from, to;
+    };
+    std::vector<PutOff> putOff;
     // With a mask, those that can be the least somewhere (the others are above an upper bound of
     // the margin all over their domains), in tie order; without one, none: all of them.
     std::vector<Conflict<Number>> shaping;
 
-    const std::vector<Conflict<Number>>& margin() const { return sources.empty() ? all : shaping; }
+    const std::vector<Conflict<Number>>& margin() const { return sources.empty() && putOff.empty() ? all : shaping; }
 };
 
 template <typename Number>
@@ -477,7 +489,8 @@ std::optional<std::vector<std::pair<double, double>>> lowerHull(const MaskSource
 // there if such a piece counts). A left-out run that could count is kept aside: it may close a
 // zone at an end that another closes too, and then be the one to name.
 template <typename Number>
-void maskConflicts(Conflicts<Number>& conflicts, const Inputs<Number>& inputs, const Interval<Number>& closure) {
+void maskConflicts(Conflicts<Number>& conflicts, const MixerDescription& mixer, const Inputs<Number>& inputs,
+                   const Interval<Number>& closure) {
     const double low = exact::approximateOf(closure.low), high = exact::approximateOf(closure.high);
     const double guard = exact::approximateOf(inputs.limits.front().guard);
     MarginBound bound(low, high);
@@ -488,12 +501,18 @@ void maskConflicts(Conflicts<Number>& conflicts, const Inputs<Number>& inputs, c
         return masks[inputs.masks.size() == 1 ? 0 : source.sweep];
     };
     // The runs by their lower bounds, the least first, so that the bound is soon near the margin.
+    static constexpr std::size_t none = std::size_t(-1);
     struct Queued {
         double lowerBound;
         MaskRun run;
+        std::size_t putOff = none;  // or a piece put off
         bool operator<(const Queued& other) const { return lowerBound > other.lowerBound; }
     };
     std::priority_queue<Queued> queue;
+    for (std::size_t k = 0; k < conflicts.putOff.size(); ++k) {
+        const auto& piece = conflicts.putOff[k];
+        queue.push({piece.base - 1e-9 * (1 + std::fabs(piece.base)), {0, 0, 0, piece.from, piece.to}, k});
+    }
     // A run's P (where Fx can be in its cells from F in its cell: P = (Fx - a F) / b) and lower
     // bound; queued unless it cannot be anywhere.
     const auto push = [&](MaskRun run) {
@@ -535,10 +554,24 @@ void maskConflicts(Conflicts<Number>& conflicts, const Inputs<Number>& inputs, c
         push({k, first, last});
     }
     while (!queue.empty()) {
-        const auto [lowerBound, run] = queue.top();
+        const auto [lowerBound, run, putOff] = queue.top();
         queue.pop();
         if (bound.below(0, lowerBound, run.from, run.to)) {
-            if (lowerBound <= 0) conflicts.leftOut.push_back(run);
+            if (lowerBound <= 0 && putOff == none) conflicts.leftOut.push_back(run);
+            continue;
+        }
+        if (putOff != none) {
+            const auto& piece = conflicts.putOff[putOff];
+            const std::size_t before = conflicts.all.size();
+            forEachRuleOf(
+                mixer, inputs, piece.product, {closure.low, closure.high},
+                [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
+                    if (s != piece.sweep || rule != piece.rule) return;
+                    addConflict(conflicts, conditions, closure, piece.product,
+                                {piece.enumeration, static_cast<int>(s) + 1, static_cast<int>(rule)});
+                },
+                false);
+            for (std::size_t k = before; k < conflicts.all.size(); ++k) bound.offer(conflicts.all[k], closure);
             continue;
         }
         if (run.last - run.first > 1) {
@@ -578,28 +611,66 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
     const std::pair<Number, Number> fixed{range.low, range.high};
     const Wanted<Number> wanted = Wanted<Number>::of(mixer);
     int enumeration = 0;  // the products' order, for ties
+    const double low = exact::approximateOf(range.low), high = exact::approximateOf(range.high);
     exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
         ++enumeration;
+        std::optional<Number> base;
+        if (!inputs.masks.empty()) {
+            base = converted<Number>(inputs.decibels->limit - decibelLevelOf(mixer, *inputs.decibels, product));
+        }
+        // Where the channel's or the birdie's distance d = k F + p P is within the guard at some F
+        // of the sweep: P from (-G - k F) / p to (G - k F) / p over its ends, a little wider.
+        const auto reach = [&](const LinearForm<Number, 2>& distance, std::size_t s) {
+            const double k = exact::approximateOf(distance[0]), p = exact::approximateOf(distance[1]);
+            const double guard = exact::approximateOf(inputs.limits[s].guard);
+            if (p == 0) return std::pair{low, high};
+            double from = HUGE_VAL, to = -HUGE_VAL;
+            for (const double f : {exact::approximateOf(inputs.sweeps[s].first), exact::approximateOf(inputs.sweeps[s].second)}) {
+                for (const double g : {guard, -guard}) {
+                    from = std::min(from, (g - k * f) / p);
+                    to = std::max(to, (g - k * f) / p);
+                }
+            }
+            return std::pair{std::max(low, from - 1e-9 * (1 + std::fabs(from))),
+                             std::min(high, to + 1e-9 * (1 + std::fabs(to)))};
+        };
         forEachRuleOf(mixer, inputs, product, fixed,
                       [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
+                          if (base && *base > Number(0) && rule != ConflictRule::passband) {
+                              const Number one(1);
+                              LinearForm<Number, 2> distance = wanted.output();  // of the birdie, below
+                              if (rule == ConflictRule::window) {
+                                  const LinearForm<Number, 2> fx = wanted.spur(product);
+                                  distance = {{fx[0] - one, fx[1]}};
+                              } else {
+                                  const LinearForm<Number, 2> lo = wanted.lo(), out = wanted.output();
+                                  const Number times(std::abs(product.m));
+                                  distance = {{times * lo[0] - out[0], times * lo[1] - out[1]}};
+                              }
+                              const auto [from, to] = reach(distance, s);
+                              if (from <= to) {
+                                  conflicts.putOff.push_back(
+                                      {product, enumeration, s, rule, exact::approximateOf(*base), from, to});
+                              }
+                              return;
+                          }
                           addConflict(conflicts, conditions, closure, product,
                                       {enumeration, static_cast<int>(s) + 1, static_cast<int>(rule)});
                       },
                       false);
         if (inputs.masks.empty() || isBirdie(mixer.side, product)) return;
         const LinearForm<Number, 2> fx = wanted.spur(product);
-        const Number base = converted<Number>(inputs.decibels->limit - decibelLevelOf(mixer, *inputs.decibels, product));
         for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
             const std::tuple<int, int, int> order{enumeration, static_cast<int>(s) + 1,
                                                   static_cast<int>(ConflictRule::passband)};
             for (const exact::SweptCell<Number>& cell : exact::sweptCells(*inputs.limits[s].mask, inputs.sweeps[s])) {
                 for (const bool above : {true, false}) {
-                    conflicts.sources.push_back({product, order, s, fx, base, cell, above});
+                    conflicts.sources.push_back({product, order, s, fx, *base, cell, above});
                 }
             }
         }
     });
-    if (!conflicts.sources.empty()) maskConflicts(conflicts, inputs, closure);
+    if (!conflicts.sources.empty() || !conflicts.putOff.empty()) maskConflicts(conflicts, mixer, inputs, closure);
     return conflicts;
 }
 

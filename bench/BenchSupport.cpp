@@ -116,4 +116,21 @@ ProcessRun runProcess(std::string program, const std::vector<std::string>& argum
     return run;
 }
 
+double solvePlanTimed(benchmark::State& bench, const MixerDescription& mixer, const PlanInputs& inputs) {
+    std::size_t zones = 0, pieces = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t iterations = 0;
+    for (auto _ : bench) {
+        const Plan solved = solvePlan(mixer, inputs);
+        zones = solved.zones.size();
+        pieces = solved.margin.size();
+        benchmark::DoNotOptimize(solved.zones.data());
+        ++iterations;
+    }
+    bench.counters["zones"] = static_cast<double>(zones);
+    bench.counters["pieces"] = static_cast<double>(pieces);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+           static_cast<double>(iterations);
+}
+
 }  // namespace mixchart::bench

@@ -8,8 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "console/Device.h"
 #include "console/Raster.h"
+#include "model/Mixer.h"
+#include "model/Plan.h"
 #include "state/ProgramState.h"
 
 namespace mixchart::bench {
@@ -35,6 +39,10 @@ ProgramState stateAfterKeys(std::string_view keys);
 
 // The chart font the program uses by default; ends the benchmarks when there is none.
 const Font8x14& chartFont();
+
+// Solves the plan as often as the benchmark asks, with its zones and the margin's pieces as
+// counters; the seconds one solving took, for a ratio to a peer.
+double solvePlanTimed(benchmark::State& bench, const MixerDescription& mixer, const PlanInputs& inputs);
 
 // Where a benchmark's files are kept: in memory (/dev/shm when there is one) so that the figures
 // are the program's own, or on the disk of the temporary directory.

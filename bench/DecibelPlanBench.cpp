@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "BenchSupport.h"
 #include "model/ExactForms.h"
 #include "model/Levels.h"
 #include "model/Masks.h"
@@ -203,20 +204,7 @@ double fairScanSeconds(const MixerDescription& mixer, const PlanInputs& plan) {
 void HeaviestDecibelPlan(benchmark::State& bench) {
     const MixerDescription mixer = planMixer();
     const PlanInputs inputs = planInputs();
-    std::size_t zones = 0, pieces = 0;
-    const auto start = std::chrono::steady_clock::now();
-    std::int64_t iterations = 0;
-    for (auto _ : bench) {
-        const Plan solved = solvePlan(mixer, inputs);
-        zones = solved.zones.size();
-        pieces = solved.margin.size();
-        benchmark::DoNotOptimize(solved.zones.data());
-        ++iterations;
-    }
-    const double solveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                                static_cast<double>(iterations);
-    bench.counters["zones"] = static_cast<double>(zones);
-    bench.counters["pieces"] = static_cast<double>(pieces);
+    const double solveSeconds = solvePlanTimed(bench, mixer, inputs);
     static const double scan = fairScanSeconds(mixer, inputs);  // once: it takes seconds
     bench.counters["scan_ratio"] = scan / solveSeconds;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "BenchSupport.h"
 #include "model/Bands.h"
 #include "model/Mixer.h"
 #include "model/Plan.h"
@@ -61,21 +62,8 @@ double scanSeconds(const MixerDescription& mixer, const PlanInputs& plan) {
 void HeaviestPlan(benchmark::State& bench) {
     const MixerDescription mixer = planMixer();
     const PlanInputs inputs = planInputs();
-    std::size_t zones = 0, pieces = 0;
-    const auto start = std::chrono::steady_clock::now();
-    std::int64_t iterations = 0;
-    for (auto _ : bench) {
-        const Plan solved = solvePlan(mixer, inputs);
-        zones = solved.zones.size();
-        pieces = solved.margin.size();
-        benchmark::DoNotOptimize(solved.zones.data());
-        ++iterations;
-    }
-    const double solveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                                static_cast<double>(iterations);
-    bench.counters["zones"] = static_cast<double>(zones);
-    bench.counters["pieces"] = static_cast<double>(pieces);
-    static const double scan = scanSeconds(mixer, inputs);  // once: it takes several seconds
+    const double solveSeconds = solvePlanTimed(bench, mixer, inputs);
+    static const double scan = scanSeconds(mixer, inputs);  // once: it takes seconds
     bench.counters["scan_ratio"] = scan / solveSeconds;
 }
 BENCHMARK(HeaviestPlan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

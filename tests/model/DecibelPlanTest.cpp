@@ -176,7 +176,6 @@ std::vector<PlanZone> referenceZones(const DecibelQuestion& d) {
             if (n == si(d.q.setup.type) && m == sl(d.q.setup.type)) return;
             const Rational base = db.limit - levelOf(d, n, m);
             for (std::size_t s = 0; s < in.sweeps.size(); ++s) {
-                const int sweep = static_cast<int>(s) + 1;
                 std::vector<std::pair<ConflictRule, std::vector<Constraint>>> pieces;
                 const Constraint counts{constant(-base)};  // the base margin at most 0
                 if (n == 0 && !outputSide(d.q.setup)) {
@@ -226,18 +225,7 @@ std::vector<PlanZone> referenceZones(const DecibelQuestion& d) {
                         }
                     }
                 }
-                for (auto [rule, constraints] : pieces) {
-                    constraints.push_back({swept - constant(in.sweeps[s].first)});
-                    constraints.push_back({constant(in.sweeps[s].second) - swept});
-                    constraints.push_back({fixedP - constant(in.fixedMin)});
-                    constraints.push_back({constant(in.fixedMax) - fixedP});
-                    if (const auto shadow = projection(constraints)) {
-                        forbidden.push_back({shadow->first,
-                                             shadow->second,
-                                             {enumeration, sweep, static_cast<int>(rule)},
-                                             {product, sweep, rule}});
-                    }
-                }
+                addShadows(forbidden, in, s, enumeration, product, std::move(pieces));
             }
         });
     return zonesFrom(in, *admissible, forbidden);

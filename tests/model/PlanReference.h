@@ -157,6 +157,25 @@ inline std::optional<Admissible> admissibleOf(const Question& q) {
     return a;
 }
 
+// Each rule's region, bounded by the sweep (0-based) and [P1, P2], projected on P: where the
+// product counts by it, with its precedence for naming an end.
+inline void addShadows(std::vector<Forbidden>& forbidden, const PlanInputs& in, std::size_t s, int enumeration,
+                       SpurProduct product, std::vector<std::pair<ConflictRule, std::vector<Constraint>>> rules) {
+    const int sweep = static_cast<int>(s) + 1;
+    for (auto& [rule, constraints] : rules) {
+        constraints.push_back({swept - constant(in.sweeps[s].first)});
+        constraints.push_back({constant(in.sweeps[s].second) - swept});
+        constraints.push_back({fixedP - constant(in.fixedMin)});
+        constraints.push_back({constant(in.fixedMax) - fixedP});
+        if (const auto shadow = projection(constraints)) {
+            forbidden.push_back({shadow->first,
+                                 shadow->second,
+                                 {enumeration, sweep, static_cast<int>(rule)},
+                                 {product, sweep, rule}});
+        }
+    }
+}
+
 // The zones that the shadows leave of the admissible P, each end named by the first shadow in
 // tie order that closes it there.
 inline std::vector<PlanZone> zonesFrom(const PlanInputs& in, const Admissible& admissible,

@@ -144,7 +144,6 @@ std::vector<PlanZone> referenceZones(const Question& q) {
             const int n = product.n, m = product.m;
             if (n == si(q.setup.type) && m == sl(q.setup.type)) return;
             for (std::size_t s = 0; s < in.sweeps.size(); ++s) {
-                const int sweep = static_cast<int>(s) + 1;
                 std::vector<std::pair<ConflictRule, std::vector<Constraint>>> rules;
                 if (n == 0 && !outputSide(q.setup)) {
                     // Over admissible P the LO and the output are above zero.
@@ -160,18 +159,7 @@ std::vector<PlanZone> referenceZones(const Question& q) {
                              {{fx, true}, {fx - constant(passband->low)}, {constant(passband->high) - fx}}});
                     }
                 }
-                for (auto [rule, constraints] : rules) {
-                    constraints.push_back({swept - constant(in.sweeps[s].first)});
-                    constraints.push_back({constant(in.sweeps[s].second) - swept});
-                    constraints.push_back({fixedP - constant(in.fixedMin)});
-                    constraints.push_back({constant(in.fixedMax) - fixedP});
-                    if (const auto shadow = projection(constraints)) {
-                        forbidden.push_back({shadow->first,
-                                             shadow->second,
-                                             {enumeration, sweep, static_cast<int>(rule)},
-                                             {product, sweep, rule}});
-                    }
-                }
+                addShadows(forbidden, in, s, enumeration, product, std::move(rules));
             }
         });
     return zonesFrom(in, *admissible, forbidden);

@@ -176,8 +176,7 @@ double fairScanSeconds(const MixerDescription& mixer, const PlanInputs& plan) {
                 const auto lowX = std::lower_bound(mask.f.begin(), mask.f.end(), std::min(fa, fb));
                 const auto highX = std::upper_bound(mask.f.begin(), mask.f.end(), std::max(fa, fb));
                 for (auto x = lowX; x != highX; ++x) candidates.push_back((*x - product.fxP * p) / product.fxF);
-                for (auto x = std::lower_bound(mask.f.begin(), mask.f.end(), a);
-                     x != mask.f.end() && *x <= b; ++x) {
+                for (auto x = std::lower_bound(mask.f.begin(), mask.f.end(), a); x != mask.f.end() && *x <= b; ++x) {
                     candidates.push_back(*x);
                 }
                 if (product.fxF != 1) {

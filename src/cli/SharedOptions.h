@@ -86,8 +86,8 @@ inline constexpr OptionSpec limitOption{
     "--limit", "DBC",
     "margins in dB: a product counts where its level after the filter\nis DBC (dBc) or more; its margin is DBC - "
     "level + rejection"};
-inline constexpr OptionSpec unlistedOption{
-    "--unlisted", "DBC", "the level of a product the level table does not give (default 0)"};
+inline constexpr OptionSpec unlistedOption{"--unlisted", "DBC",
+                                           "the level of a product the level table does not give (default 0)"};
 inline constexpr OptionSpec maskOption{
     "--mask", "FILE",
     "the filter on the spur's side as a mask: CSV freq,attenuation_db,\nor Touchstone .s2p (S21); once for every "

@@ -19,9 +19,9 @@
 namespace mixchart {
 
 struct DecibelInputs {
-    Rational limit;         // dBc
-    Rational unlisted = 0;  // dBc: the level of a product that the table does not give
-    std::vector<Mask> masks = {};  // none, one for every sweep, or one per sweep in their order
+    Rational limit;                           // dBc
+    Rational unlisted = 0;                    // dBc: the level of a product that the table does not give
+    std::vector<Mask> masks = {};             // none, one for every sweep, or one per sweep in their order
     std::vector<std::string> maskFiles = {};  // the masks' files as given, for the answers' context
 
     // The filter mask of the sweep (0-based), if any.

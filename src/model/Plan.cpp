@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <queue>
 #include <cmath>
+#include <queue>
 #include <tuple>
 
 #include "model/Decibels.h"
@@ -35,7 +35,7 @@ struct Inputs {
     std::vector<std::pair<Number, Number>> sweeps;
     std::vector<exact::RuleLimits<Number>> limits;  // of each sweep
     exact::WholeOrders orders;
-    const DecibelInputs* decibels = nullptr;          // in dB
+    const DecibelInputs* decibels = nullptr;           // in dB
     std::vector<exact::MaskCells<Number>> masks = {};  // the sweeps' masks, which their limits point to
 };
 
@@ -219,19 +219,20 @@ public:
             lines_.emplace_back(exact::approximateOf(line.slope), exact::approximateOf(line.intercept));
         }
         const double from = exact::approximateOf(conflict.domain.low), to = exact::approximateOf(conflict.domain.high);
-        return belowOver(1, 0, leaves, from - slack * (1 + std::fabs(from)), to + slack * (1 + std::fabs(to)), HUGE_VAL,
-                         [&](double c0, double c1) {
-                             // Convex: at least the largest of the lines' least there.
-                             double least = -HUGE_VAL, most = -HUGE_VAL;
-                             for (const auto& [slope, intercept] : lines_) {
-                                 const double v0 = slope * c0 + intercept, v1 = slope * c1 + intercept;
-                                 const double error = slack * (std::fabs(slope) * std::max(std::fabs(c0), std::fabs(c1)) +
-                                                               std::fabs(intercept) + 1);
-                                 least = std::max(least, std::min(v0, v1) - error);
-                                 most = std::max(most, std::max(v0, v1) - error);
-                             }
-                             return std::pair{least, most};
-                         });
+        return belowOver(
+            1, 0, leaves, from - slack * (1 + std::fabs(from)), to + slack * (1 + std::fabs(to)), HUGE_VAL,
+            [&](double c0, double c1) {
+                // Convex: at least the largest of the lines' least there.
+                double least = -HUGE_VAL, most = -HUGE_VAL;
+                for (const auto& [slope, intercept] : lines_) {
+                    const double v0 = slope * c0 + intercept, v1 = slope * c1 + intercept;
+                    const double error =
+                        slack * (std::fabs(slope) * std::max(std::fabs(c0), std::fabs(c1)) + std::fabs(intercept) + 1);
+                    least = std::max(least, std::min(v0, v1) - error);
+                    most = std::max(most, std::max(v0, v1) - error);
+                }
+                return std::pair{least, most};
+            });
     }
 
     // Whether a convex function, given by its vertices in P ascending, is above the bound at every
@@ -239,8 +240,9 @@ public:
     bool belowHull(const std::vector<std::pair<double, double>>& hull) const {
         double most = -HUGE_VAL;
         for (const auto& vertex : hull) most = std::max(most, vertex.second);
-        return belowOver(1, 0, leaves, hull.front().first, hull.back().first, HUGE_VAL,
-                         [&](double c0, double c1) { return std::pair{leastOfHull(hull, c0, c1), most}; });
+        return belowOver(1, 0, leaves, hull.front().first, hull.back().first, HUGE_VAL, [&](double c0, double c1) {
+            return std::pair{leastOfHull(hull, c0, c1), most};
+        });
     }
 
 private:
@@ -295,13 +297,14 @@ private:
     // The least of the hull over [from, to] within it, lowered by its rounding.
     static double leastOfHull(const std::vector<std::pair<double, double>>& hull, double from, double to) {
         const auto valueAt = [&](double x) {
-            const auto after = std::lower_bound(hull.begin(), hull.end(), x,
-                                                [](const std::pair<double, double>& v, double p) { return v.first < p; });
+            const auto after = std::lower_bound(
+                hull.begin(), hull.end(), x, [](const std::pair<double, double>& v, double p) { return v.first < p; });
             if (after == hull.begin()) return after->second;
             if (after == hull.end()) return hull.back().second;
             const auto before = after - 1;
             if (after->first == before->first) return std::min(after->second, before->second);
-            return before->second + (after->second - before->second) * (x - before->first) / (after->first - before->first);
+            return before->second +
+                   (after->second - before->second) * (x - before->first) / (after->first - before->first);
         };
         double least = std::min(valueAt(from), valueAt(to));
         for (const auto& [x, v] : hull) {
@@ -419,9 +422,9 @@ void addRun(Conflicts<Number>& conflicts, const MaskSource<Number>& source, cons
             const Inputs<Number>& inputs, const Interval<Number>& closure) {
     const exact::MaskCells<Number>& mask = *inputs.limits[source.sweep].mask;
     for (std::size_t j = run.first; j < run.last; ++j) {
-        if (const auto piece = exact::maskPiece(source.fx, inputs.sweeps[source.sweep],
-                                                inputs.limits[source.sweep].guard, mask, source.base, source.cell, j,
-                                                source.above)) {
+        if (const auto piece =
+                exact::maskPiece(source.fx, inputs.sweeps[source.sweep], inputs.limits[source.sweep].guard, mask,
+                                 source.base, source.cell, j, source.above)) {
             addConflict(conflicts, *piece, closure, source.product, source.order);
         }
     }
@@ -455,15 +458,17 @@ std::optional<std::vector<std::pair<double, double>>> lowerHull(const MaskSource
     std::vector<std::pair<double, double>> corners;  // (F, Fx)
     for (const double f : {run.fLow, run.fHigh}) {
         for (const double x : {xLow, xHigh}) corners.emplace_back(f, x);
-        corners.emplace_back(f, f + side * guard);         // the side's line on the F edges
+        corners.emplace_back(f, f + side * guard);  // the side's line on the F edges
     }
     for (const double x : {xLow, xHigh}) corners.emplace_back(x - side * guard, x);  // and on the Fx edges
-    std::vector<std::pair<double, double>> points;  // (P, margin)
+    std::vector<std::pair<double, double>> points;                                   // (P, margin)
     for (const auto& [f, x] : corners) {
-        if (f < run.fLow - tolerance || f > run.fHigh + tolerance || x < xLow - tolerance || x > xHigh + tolerance) continue;
+        if (f < run.fLow - tolerance || f > run.fHigh + tolerance || x < xLow - tolerance || x > xHigh + tolerance)
+            continue;
         if (side * (x - f) < guard - tolerance) continue;
         const double p = (x - run.a * f) / run.b;
-        const double margin = run.approximateBase + cells.slope[j] * x + cells.intercept[j] - run.fSlope * f - run.fIntercept;
+        const double margin =
+            run.approximateBase + cells.slope[j] * x + cells.intercept[j] - run.fSlope * f - run.fIntercept;
         points.emplace_back(p, margin);
     }
     if (points.empty()) return hull;
@@ -625,7 +630,8 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
             const double guard = exact::approximateOf(inputs.limits[s].guard);
             if (p == 0) return std::pair{low, high};
             double from = HUGE_VAL, to = -HUGE_VAL;
-            for (const double f : {exact::approximateOf(inputs.sweeps[s].first), exact::approximateOf(inputs.sweeps[s].second)}) {
+            for (const double f :
+                 {exact::approximateOf(inputs.sweeps[s].first), exact::approximateOf(inputs.sweeps[s].second)}) {
                 for (const double g : {guard, -guard}) {
                     from = std::min(from, (g - k * f) / p);
                     to = std::max(to, (g - k * f) / p);
@@ -634,30 +640,31 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
             return std::pair{std::max(low, from - 1e-9 * (1 + std::fabs(from))),
                              std::min(high, to + 1e-9 * (1 + std::fabs(to)))};
         };
-        forEachRuleOf(mixer, inputs, product, fixed,
-                      [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
-                          if (base && *base > Number(0) && rule != ConflictRule::passband) {
-                              const Number one(1);
-                              LinearForm<Number, 2> distance = wanted.output();  // of the birdie, below
-                              if (rule == ConflictRule::window) {
-                                  const LinearForm<Number, 2> fx = wanted.spur(product);
-                                  distance = {{fx[0] - one, fx[1]}};
-                              } else {
-                                  const LinearForm<Number, 2> lo = wanted.lo(), out = wanted.output();
-                                  const Number times(std::abs(product.m));
-                                  distance = {{times * lo[0] - out[0], times * lo[1] - out[1]}};
-                              }
-                              const auto [from, to] = reach(distance, s);
-                              if (from <= to) {
-                                  conflicts.putOff.push_back(
-                                      {product, enumeration, s, rule, exact::approximateOf(*base), from, to});
-                              }
-                              return;
-                          }
-                          addConflict(conflicts, conditions, closure, product,
-                                      {enumeration, static_cast<int>(s) + 1, static_cast<int>(rule)});
-                      },
-                      false);
+        forEachRuleOf(
+            mixer, inputs, product, fixed,
+            [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
+                if (base && *base > Number(0) && rule != ConflictRule::passband) {
+                    const Number one(1);
+                    LinearForm<Number, 2> distance = wanted.output();  // of the birdie, below
+                    if (rule == ConflictRule::window) {
+                        const LinearForm<Number, 2> fx = wanted.spur(product);
+                        distance = {{fx[0] - one, fx[1]}};
+                    } else {
+                        const LinearForm<Number, 2> lo = wanted.lo(), out = wanted.output();
+                        const Number times(std::abs(product.m));
+                        distance = {{times * lo[0] - out[0], times * lo[1] - out[1]}};
+                    }
+                    const auto [from, to] = reach(distance, s);
+                    if (from <= to) {
+                        conflicts.putOff.push_back(
+                            {product, enumeration, s, rule, exact::approximateOf(*base), from, to});
+                    }
+                    return;
+                }
+                addConflict(conflicts, conditions, closure, product,
+                            {enumeration, static_cast<int>(s) + 1, static_cast<int>(rule)});
+            },
+            false);
         if (inputs.masks.empty() || isBirdie(mixer.side, product)) return;
         const LinearForm<Number, 2> fx = wanted.spur(product);
         for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {

@@ -31,7 +31,7 @@ struct PlanInputs {
     std::optional<Passband> passband;  // the filter of every sweep
     Rational minOrder;
     Rational maxOrder;
-    std::vector<Passband> passbands = {};  // or one filter per sweep, in its order
+    std::vector<Passband> passbands = {};                  // or one filter per sweep, in its order
     std::optional<DecibelInputs> decibels = std::nullopt;  // margins in dB
 
     // The filter of the sweep (0-based), if any.

@@ -237,9 +237,8 @@ std::pair<std::size_t, std::size_t> reachedCells(const MaskCells<Number>& mask, 
 // above zero there.
 template <typename Number>
 std::optional<RuleConditions<Number>> maskPiece(const LinearForm<Number, 2>& fx, const std::pair<Number, Number>& sweep,
-                                                const Number& guard, const MaskCells<Number>& mask,
-                                                const Number& base, const SweptCell<Number>& cell, std::size_t j,
-                                                bool above) {
+                                                const Number& guard, const MaskCells<Number>& mask, const Number& base,
+                                                const SweptCell<Number>& cell, std::size_t j, bool above) {
     const Number zero(0), one(1);
     if (mask.hasHigh(j) && !(mask.high(j) > zero)) return std::nullopt;
     RuleConditions<Number> conditions = inSweep(sweep);

@@ -305,8 +305,8 @@ std::string marginText(const std::optional<Rational>& margin) { return margin ? 
 // products left-aligned, two spaces between columns and none after the last.
 std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zones) {
     constexpr std::size_t columns = 7, numbers = 5;
-    std::vector<std::array<std::string, columns>> rows = {{"FROM", "TO", "WIDTH", inputs.decibels ? "MARGIN DB" : "MARGIN",
-                                                           "AT", "CLOSED BELOW BY", "CLOSED ABOVE BY"}};
+    std::vector<std::array<std::string, columns>> rows = {
+        {"FROM", "TO", "WIDTH", inputs.decibels ? "MARGIN DB" : "MARGIN", "AT", "CLOSED BELOW BY", "CLOSED ABOVE BY"}};
     for (const PlanZone& zone : zones) {
         rows.push_back({exactText(zone.from), exactText(zone.to), exactText(zone.to - zone.from),
                         marginText(zone.margin), exactText(zone.at), zoneEndText(zone.fromLimit, zone.from, inputs),
@@ -814,7 +814,8 @@ std::string checkText(const MixerDescription& mixer, const PlanInputs& inputs, c
                " puts the input, LO or output at or below zero\n";
     }
     std::string out = "check: " + fixed + " " + exactText(inputs.fixedMin) + ", ";
-    out += check.margin ? limitedText(mixer, inputs, *check.margin) : std::string("margin infinite: no product can count");
+    out +=
+        check.margin ? limitedText(mixer, inputs, *check.margin) : std::string("margin infinite: no product can count");
     out += '\n';
     out += portsText(mixer, inputs.fixedMin, check.ports);
     for (const PlanConflict& conflict : check.conflicts) {

@@ -477,10 +477,9 @@ void drawBest(DrawingBuilder& drawing, const Plan& plan, const Scale& scale, Tex
     // Numbers to about a ten-thousandth of each axis's span.
     const long pDecimals = std::max(0L, 4 - decimalExponent(scale.p2 - scale.p1));
     const long marginDecimals = std::max(0L, 4 - decimalExponent(scale.high - scale.low));
-    const std::string text = std::string(plan.zones.empty() ? "LEAST BAD" : "BEST") +
-                             " P=" + decimalText(plan.best->at, pDecimals) +
-                             " MARGIN=" + decimalText(plan.best->margin.margin, marginDecimals) +
-                             (decibels ? " DB" : "");
+    const std::string text =
+        std::string(plan.zones.empty() ? "LEAST BAD" : "BEST") + " P=" + decimalText(plan.best->at, pDecimals) +
+        " MARGIN=" + decimalText(plan.best->margin.margin, marginDecimals) + (decibels ? " DB" : "");
     // The last row wholly above the square (and above the zero line, for a negative best), or
     // else the first wholly under it.
     const double zero = GraphicsScreen::nearestPixel(scale.row(0));

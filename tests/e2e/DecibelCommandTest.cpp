@@ -71,7 +71,8 @@ TEST(DecibelCommand, AHandWorkedPlanBehindAMaskInEachFormat) {
     // At P = 10 the image's Fx = F - 20 is attenuated 60 - 3 (F - 100) dB: it counts from F = 320/3.
     EXPECT_EQ(plan("out=10", {"--format", "csv"}).output,
               "n,m,sweep,rule,from,to,margin\n-1,1,1,passband,106.66666666666667,120,-40\n");
-    const HeadlessRun bands = runProgram(joined(joined({"bands", "--fixed", "out=10"}, receiver), {"--mask", mask.path()}));
+    const HeadlessRun bands =
+        runProgram(joined(joined({"bands", "--fixed", "out=10"}, receiver), {"--mask", mask.path()}));
     EXPECT_EQ(bands.output, "100 106.66666666666667\n");
     // A stronger limit leaves only the image's -10 dBc of rejection at the sweep's top: the level
     // of -50 dBc with --unlisted passes -40 everywhere.
@@ -102,8 +103,8 @@ TEST(DecibelCommand, TouchstoneMasksInEveryFormatGiveTheSamePlan) {
 
 TEST(DecibelCommand, UsageErrorsNameTheOption) {
     const TestFile mask("pre.csv", preselector);
-    const std::vector<std::string> plan = {"plan",  "--type",    "1",       "--fixed", "out=1:99", "--orders",
-                                           "2:3",   "--sweep",   "100:120", "--guard", "1"};
+    const std::vector<std::string> plan = {"plan", "--type",  "1",       "--fixed", "out=1:99", "--orders",
+                                           "2:3",  "--sweep", "100:120", "--guard", "1"};
     const std::vector<std::string> bands = {"bands", "--type",  "1",       "--fixed", "out=10", "--orders",
                                             "2:3",   "--sweep", "100:120", "--guard", "1"};
     const std::pair<std::vector<std::string>, std::string> cases[] = {

@@ -141,8 +141,7 @@ std::optional<ReferenceMargin> referenceMarginAt(const DecibelQuestion& d, const
                         }
                         std::optional<Rational> lowest;
                         for (const Rational& f : candidates) {
-                            const Rational margin =
-                                base + attenuationAt(*mask, fx.at(f, p)) - attenuationAt(*mask, f);
+                            const Rational margin = base + attenuationAt(*mask, fx.at(f, p)) - attenuationAt(*mask, f);
                             if (!lowest || margin < *lowest) lowest = margin;
                         }
                         offer(*lowest, product, sweep, ConflictRule::passband);
@@ -184,8 +183,8 @@ std::vector<PlanZone> referenceZones(const DecibelQuestion& d) {
                         {ConflictRule::birdie, {{distance + in.guard}, {constant(in.guard) - distance}, counts}});
                 } else {
                     const Line fx = spurOf(d.q.setup, n, m);
-                    pieces.push_back({ConflictRule::window,
-                                      {{fx, true}, {fx - swept + in.guard}, {swept - fx + in.guard}, counts}});
+                    pieces.push_back(
+                        {ConflictRule::window, {{fx, true}, {fx - swept + in.guard}, {swept - fx + in.guard}, counts}});
                     for (const Line& outward : {fx - swept, swept - fx}) {
                         const Constraint outside{outward + (-in.guard), true};
                         if (const Mask* mask = db.maskOf(s)) {
@@ -196,7 +195,8 @@ std::vector<PlanZone> referenceZones(const DecibelQuestion& d) {
                                 if (c > 0) bounds.push_back({x - constant(pts[c - 1].frequency)});
                                 if (c < pts.size()) bounds.push_back({constant(pts[c].frequency) - x});
                                 // R on the cell as slope * x + intercept.
-                                Rational slope = 0, intercept = c == 0 ? pts.front().attenuation : pts.back().attenuation;
+                                Rational slope = 0,
+                                         intercept = c == 0 ? pts.front().attenuation : pts.back().attenuation;
                                 if (c > 0 && c < pts.size()) {
                                     slope = (pts[c].attenuation - pts[c - 1].attenuation) /
                                             (pts[c].frequency - pts[c - 1].frequency);
@@ -276,7 +276,8 @@ DecibelQuestion randomDecibelQuestion(std::mt19937& random) {
 
 std::string describe(const DecibelQuestion& d) {
     std::ostringstream out;
-    out << reference::describe(d.q) << " limit " << d.q.inputs.decibels->limit << " unlisted " << d.q.inputs.decibels->unlisted;
+    out << reference::describe(d.q) << " limit " << d.q.inputs.decibels->limit << " unlisted "
+        << d.q.inputs.decibels->unlisted;
     for (const Mask& mask : d.q.inputs.decibels->masks) {
         out << " mask";
         for (const MaskPoint& p : mask.points) out << " " << p.frequency << "/" << p.attenuation;
@@ -341,7 +342,8 @@ TEST(DecibelPlan, ManyPointMasksGiveTheReferencePlan) {
         for (const PlanSegment& segment : plan.margin) {
             const Rational p = (segment.from + segment.to) / 2;
             const std::optional<Rational> line =
-                segment.fromMargin ? std::optional<Rational>((*segment.fromMargin + *segment.toMargin) / 2) : std::nullopt;
+                segment.fromMargin ? std::optional<Rational>((*segment.fromMargin + *segment.toMargin) / 2)
+                                   : std::nullopt;
             ASSERT_EQ(line, marginOnly(referenceMarginAt(d, p))) << "at " << p;
             ++segments;
         }
@@ -400,8 +402,14 @@ TEST(DecibelPlan, BandsInDecibelsAgreeWithTheZones) {
         const Plan plan = solvePlan(fixedAt, d.q.inputs);
         const auto everySweepFree = [&](const Rational& p) {
             return std::all_of(d.q.inputs.sweeps.begin(), d.q.inputs.sweeps.end(), [&](const Sweep& sweep) {
-                const BandInputs bands{p,        sweep.first, sweep.second, d.q.inputs.guard, d.q.inputs.passband,
-                                       d.q.inputs.minOrder, d.q.inputs.maxOrder, d.q.inputs.decibels};
+                const BandInputs bands{p,
+                                       sweep.first,
+                                       sweep.second,
+                                       d.q.inputs.guard,
+                                       d.q.inputs.passband,
+                                       d.q.inputs.minOrder,
+                                       d.q.inputs.maxOrder,
+                                       d.q.inputs.decibels};
                 const std::vector<Band> free = spurFreeBands(fixedAt, bands);
                 return free.size() == 1 && free.front() == Band{sweep.first, sweep.second};
             });

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -117,8 +117,9 @@ struct Question {
 };
 
 inline MixerDescription mixerFor(const Question& q) {
-    return testing::mixerOf(static_cast<float>(q.setup.type), q.setup.port, 1, static_cast<float>(q.inputs.minOrder.get_d()),
-                   static_cast<float>(q.inputs.maxOrder.get_d()), q.products);
+    return testing::mixerOf(static_cast<float>(q.setup.type), q.setup.port, 1,
+                            static_cast<float>(q.inputs.minOrder.get_d()),
+                            static_cast<float>(q.inputs.maxOrder.get_d()), q.products);
 }
 
 // Where one product counts for one rule in one sweep, with its precedence for naming an end.
@@ -168,10 +169,8 @@ inline void addShadows(std::vector<Forbidden>& forbidden, const PlanInputs& in, 
         constraints.push_back({fixedP - constant(in.fixedMin)});
         constraints.push_back({constant(in.fixedMax) - fixedP});
         if (const auto shadow = projection(constraints)) {
-            forbidden.push_back({shadow->first,
-                                 shadow->second,
-                                 {enumeration, sweep, static_cast<int>(rule)},
-                                 {product, sweep, rule}});
+            forbidden.push_back(
+                {shadow->first, shadow->second, {enumeration, sweep, static_cast<int>(rule)}, {product, sweep, rule}});
         }
     }
 }
@@ -228,9 +227,8 @@ inline std::vector<PlanZone> zonesFrom(const PlanInputs& in, const Admissible& a
     return zones;
 }
 
-
 inline PlanInputs planInputs(Rational p1, Rational p2, std::vector<Sweep> sweeps, Rational guard,
-                      std::optional<Passband> passband, int minOrder, int maxOrder) {
+                             std::optional<Passband> passband, int minOrder, int maxOrder) {
     return {.fixedMin = std::move(p1),
             .fixedMax = std::move(p2),
             .sweeps = std::move(sweeps),

@@ -640,21 +640,21 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
             return std::pair{std::max(low, from - 1e-9 * (1 + std::fabs(from))),
                              std::min(high, to + 1e-9 * (1 + std::fabs(to)))};
         };
+        // Fx - F in the channel, |M| Flo - Fout for a birdie (the LO and the output above zero).
+        const auto distanceOf = [&](ConflictRule rule) -> LinearForm<Number, 2> {
+            if (rule == ConflictRule::window) {
+                const LinearForm<Number, 2> fx = wanted.spur(product);
+                return {{fx[0] - Number(1), fx[1]}};
+            }
+            const LinearForm<Number, 2> lo = wanted.lo(), out = wanted.output();
+            const Number times(std::abs(product.m));
+            return {{times * lo[0] - out[0], times * lo[1] - out[1]}};
+        };
         forEachRuleOf(
             mixer, inputs, product, fixed,
             [&](std::size_t s, ConflictRule rule, const exact::RuleConditions<Number>& conditions) {
                 if (base && *base > Number(0) && rule != ConflictRule::passband) {
-                    const Number one(1);
-                    LinearForm<Number, 2> distance = wanted.output();  // of the birdie, below
-                    if (rule == ConflictRule::window) {
-                        const LinearForm<Number, 2> fx = wanted.spur(product);
-                        distance = {{fx[0] - one, fx[1]}};
-                    } else {
-                        const LinearForm<Number, 2> lo = wanted.lo(), out = wanted.output();
-                        const Number times(std::abs(product.m));
-                        distance = {{times * lo[0] - out[0], times * lo[1] - out[1]}};
-                    }
-                    const auto [from, to] = reach(distance, s);
+                    const auto [from, to] = reach(distanceOf(rule), s);
                     if (from <= to) {
                         conflicts.putOff.push_back(
                             {product, enumeration, s, rule, exact::approximateOf(*base), from, to});

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <queue>
+#include <deque>
+#include <array>
 #include <tuple>
 
 #include "model/Decibels.h"
@@ -361,15 +363,16 @@ struct MaskBounds {
 };
 
 // What the mask's pieces of one product in one sweep share, for one cell of F and one side of the
-// channel; and in doubles, for the bounds, Fx's coefficients, the base, the cell of F and R on it.
+// channel (Fx, the base margin and the cell, kept once in Conflicts); and in doubles, for the
+// bounds, Fx's coefficients, the base, the cell of F and R on it.
 template <typename Number>
 struct MaskSource {
     SpurProduct product;
     std::tuple<int, int, int> order;
     std::size_t sweep;
-    LinearForm<Number, 2> fx;
-    Number base;
-    exact::SweptCell<Number> cell;
+    const LinearForm<Number, 2>* fx;
+    const Number* base;
+    const exact::SweptCell<Number>* cell;
     bool above;
     double a = 0, b = 0, approximateBase = 0, fLow = 0, fHigh = 0, fSlope = 0, fIntercept = 0, fMost = 0;
 };
@@ -387,6 +390,8 @@ template <typename Number>
 struct Conflicts {
     std::vector<Conflict<Number>> all;
     std::vector<MaskSource<Number>> sources;
+    std::deque<std::pair<LinearForm<Number, 2>, Number>> products;  // each one's Fx and base margin
+    std::vector<std::vector<exact::SweptCell<Number>>> swept;        // each sweep's cells of F
     std::vector<MaskRun> leftOut;
     // With a mask, the pieces of the channel and the birdies that cannot count (their base margin
     // is above 0), put off until the bound can say whether they can be least anywhere: each with
@@ -423,8 +428,8 @@ void addRun(Conflicts<Number>& conflicts, const MaskSource<Number>& source, cons
     const exact::MaskCells<Number>& mask = *inputs.limits[source.sweep].mask;
     for (std::size_t j = run.first; j < run.last; ++j) {
         if (const auto piece =
-                exact::maskPiece(source.fx, inputs.sweeps[source.sweep], inputs.limits[source.sweep].guard, mask,
-                                 source.base, source.cell, j, source.above)) {
+                exact::maskPiece(*source.fx, inputs.sweeps[source.sweep], inputs.limits[source.sweep].guard, mask,
+                                 *source.base, *source.cell, j, source.above)) {
             addConflict(conflicts, *piece, closure, source.product, source.order);
         }
     }
@@ -543,19 +548,51 @@ void maskConflicts(Conflicts<Number>& conflicts, const MixerDescription& mixer, 
         const double least = source.approximateBase + cells.leastOver(run.first, run.last) - source.fMost;
         queue.push({least - 1e-9 * (1 + std::fabs(least)), run});
     };
+    // The doubles of each product and each cell of F once, then each source's run of the cells
+    // that Fx reaches from its cell of F over the P (a few more, by the rounding: they have no
+    // pieces there).
+    std::vector<std::vector<std::array<double, 5>>> sweptBounds;  // low, high, slope, intercept, largest
+    for (std::size_t s = 0; s < conflicts.swept.size(); ++s) {
+        const exact::MaskCells<Number>& mask = *inputs.limits[s].mask;
+        std::vector<std::array<double, 5>>& bounds = sweptBounds.emplace_back();
+        for (const exact::SweptCell<Number>& cell : conflicts.swept[s]) {
+            const double from = exact::approximateOf(cell.low), to = exact::approximateOf(cell.high);
+            const double slope = exact::approximateOf(mask.slope[cell.index]),
+                         intercept = exact::approximateOf(mask.intercept[cell.index]);
+            // R over the cell of F is linear: largest at an end.
+            bounds.push_back({from, to, slope, intercept, std::max(slope * from, slope * to) + intercept});
+        }
+    }
+    const LinearForm<Number, 2>* lastForm = nullptr;
+    double fxF = 0, fxP = 0, base = 0;
     for (std::size_t k = 0; k < conflicts.sources.size(); ++k) {
         MaskSource<Number>& source = conflicts.sources[k];
-        const exact::MaskCells<Number>& mask = *inputs.limits[source.sweep].mask;
-        source.a = exact::approximateOf(source.fx[0]);
-        source.b = exact::approximateOf(source.fx[1]);
-        source.approximateBase = exact::approximateOf(source.base);
-        source.fLow = exact::approximateOf(source.cell.low);
-        source.fHigh = exact::approximateOf(source.cell.high);
-        // R over the cell of F is linear: largest at an end.
-        source.fSlope = exact::approximateOf(mask.slope[source.cell.index]);
-        source.fIntercept = exact::approximateOf(mask.intercept[source.cell.index]);
-        source.fMost = std::max(source.fSlope * source.fLow, source.fSlope * source.fHigh) + source.fIntercept;
-        const auto [first, last] = exact::reachedCells(mask, source.fx, source.cell, {closure.low, closure.high});
+        if (source.fx != lastForm) {
+            lastForm = source.fx;
+            fxF = exact::approximateOf((*source.fx)[0]);
+            fxP = exact::approximateOf((*source.fx)[1]);
+            base = exact::approximateOf(*source.base);
+        }
+        source.a = fxF;
+        source.b = fxP;
+        source.approximateBase = base;
+        const std::array<double, 5>& cell =
+            sweptBounds[source.sweep][static_cast<std::size_t>(source.cell - conflicts.swept[source.sweep].data())];
+        std::tie(source.fLow, source.fHigh, source.fSlope, source.fIntercept, source.fMost) =
+            std::tuple{cell[0], cell[1], cell[2], cell[3], cell[4]};
+        double reachLow = HUGE_VAL, reachHigh = -HUGE_VAL;
+        for (const double f : {source.fLow, source.fHigh}) {
+            for (const double p : {low, high}) {
+                reachLow = std::min(reachLow, fxF * f + fxP * p);
+                reachHigh = std::max(reachHigh, fxF * f + fxP * p);
+            }
+        }
+        const double slack = 1e-9 * (1 + std::fabs(reachLow) + std::fabs(reachHigh));
+        const std::vector<double>& points = cellsOf(source).points;
+        const std::size_t first = static_cast<std::size_t>(
+            std::lower_bound(points.begin(), points.end(), reachLow - slack) - points.begin());
+        const std::size_t last = static_cast<std::size_t>(
+            std::upper_bound(points.begin(), points.end(), reachHigh + slack) - points.begin()) + 1;
         push({k, first, last});
     }
     while (!queue.empty()) {
@@ -617,6 +654,11 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
     const Wanted<Number> wanted = Wanted<Number>::of(mixer);
     int enumeration = 0;  // the products' order, for ties
     const double low = exact::approximateOf(range.low), high = exact::approximateOf(range.high);
+    if (!inputs.masks.empty()) {
+        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+            conflicts.swept.push_back(exact::sweptCells(*inputs.limits[s].mask, inputs.sweeps[s]));
+        }
+    }
     exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
         ++enumeration;
         std::optional<Number> base;
@@ -666,13 +708,13 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
             },
             false);
         if (inputs.masks.empty() || isBirdie(mixer.side, product)) return;
-        const LinearForm<Number, 2> fx = wanted.spur(product);
+        const auto& [fx, productBase] = conflicts.products.emplace_back(wanted.spur(product), *base);
         for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
             const std::tuple<int, int, int> order{enumeration, static_cast<int>(s) + 1,
                                                   static_cast<int>(ConflictRule::passband)};
-            for (const exact::SweptCell<Number>& cell : exact::sweptCells(*inputs.limits[s].mask, inputs.sweeps[s])) {
+            for (const exact::SweptCell<Number>& cell : conflicts.swept[s]) {
                 for (const bool above : {true, false}) {
-                    conflicts.sources.push_back({product, order, s, fx, *base, cell, above});
+                    conflicts.sources.push_back({product, order, s, &fx, &productBase, &cell, above});
                 }
             }
         }

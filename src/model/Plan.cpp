@@ -1,11 +1,11 @@
 #include "model/Plan.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
-#include <queue>
 #include <deque>
-#include <array>
+#include <queue>
 #include <tuple>
 
 #include "model/Decibels.h"
@@ -159,6 +159,44 @@ std::optional<Conflict<Number>> conflictOf(const exact::RuleConditions<Number>& 
     if (conflict.domain.empty()) return std::nullopt;
     if (!counts.empty()) conflict.shadow = std::pair<Number, Number>{counts.low, counts.high};
     return conflict;
+}
+
+// The same in GMP's rationals, solved in the 128-bit numbers where a rule's numbers fit them (the
+// elimination of F is most of the work, and one rule's numbers stay small even where the margin's
+// envelope needs GMP's), else in GMP's: the same answer either way.
+template <typename Number>
+std::optional<Conflict<Number>> solvedConflict(const exact::RuleConditions<Number>& conditions,
+                                               const Interval<Number>& range) {
+    if constexpr (std::is_same_v<Number, Rational>) {
+        try {
+            exact::RuleConditions<Checked> fast{};
+            for (const Condition<Rational, 3>& c : conditions) {
+                fast.push_back(
+                    {{Checked::of(c.coefficient[0]), Checked::of(c.coefficient[1]), Checked::of(c.coefficient[2])},
+                     Checked::of(c.constant),
+                     c.strict});
+            }
+            const Interval<Checked> fastRange{Checked::of(range.low), Checked::of(range.high), range.lowOpen,
+                                              range.highOpen, range.none};
+            const std::optional<Conflict<Checked>> solved = conflictOf(fast, fastRange);
+            if (!solved) return std::nullopt;
+            Conflict<Rational> conflict{{rationalOf(solved->domain.low), rationalOf(solved->domain.high),
+                                         solved->domain.lowOpen, solved->domain.highOpen, solved->domain.none},
+                                        {},
+                                        std::nullopt,
+                                        solved->order,
+                                        solved->limit};
+            for (const Line<Checked>& line : solved->lines) {
+                conflict.lines.push_back({rationalOf(line.slope), rationalOf(line.intercept)});
+            }
+            if (solved->shadow) {
+                conflict.shadow = std::pair<Rational, Rational>{rationalOf(solved->shadow->first),
+                                                                rationalOf(solved->shadow->second)};
+            }
+            return conflict;
+        } catch (const Overflow&) {}
+    }
+    return conflictOf(conditions, range);
 }
 
 // The admissible P: where the wanted plan's input, LO and output are above zero at every F of every
@@ -391,7 +429,7 @@ struct Conflicts {
     std::vector<Conflict<Number>> all;
     std::vector<MaskSource<Number>> sources;
     std::deque<std::pair<LinearForm<Number, 2>, Number>> products;  // each one's Fx and base margin
-    std::vector<std::vector<exact::SweptCell<Number>>> swept;        // each sweep's cells of F
+    std::vector<std::vector<exact::SweptCell<Number>>> swept;       // each sweep's cells of F
     std::vector<MaskRun> leftOut;
     // With a mask, the pieces of the channel and the birdies that cannot count (their base margin
     // is above 0), put off until the bound can say whether they can be least anywhere: each with
@@ -414,7 +452,7 @@ struct Conflicts {
 template <typename Number>
 void addConflict(Conflicts<Number>& conflicts, const exact::RuleConditions<Number>& conditions,
                  const Interval<Number>& closure, SpurProduct product, std::tuple<int, int, int> order) {
-    if (std::optional<Conflict<Number>> conflict = conflictOf(conditions, closure)) {
+    if (std::optional<Conflict<Number>> conflict = solvedConflict(conditions, closure)) {
         conflict->order = order;
         conflict->limit = {product, std::get<1>(order), static_cast<ConflictRule>(std::get<2>(order))};
         conflicts.all.push_back(std::move(*conflict));
@@ -589,10 +627,12 @@ void maskConflicts(Conflicts<Number>& conflicts, const MixerDescription& mixer, 
         }
         const double slack = 1e-9 * (1 + std::fabs(reachLow) + std::fabs(reachHigh));
         const std::vector<double>& points = cellsOf(source).points;
-        const std::size_t first = static_cast<std::size_t>(
-            std::lower_bound(points.begin(), points.end(), reachLow - slack) - points.begin());
-        const std::size_t last = static_cast<std::size_t>(
-            std::upper_bound(points.begin(), points.end(), reachHigh + slack) - points.begin()) + 1;
+        const std::size_t first =
+            static_cast<std::size_t>(std::lower_bound(points.begin(), points.end(), reachLow - slack) - points.begin());
+        const std::size_t last =
+            static_cast<std::size_t>(std::upper_bound(points.begin(), points.end(), reachHigh + slack) -
+                                     points.begin()) +
+            1;
         push({k, first, last});
     }
     while (!queue.empty()) {
@@ -796,6 +836,32 @@ std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, co
 // The margin against P over [low, high]: the least of every conflict's.
 template <typename Number>
 Envelope<Number> marginEnvelope(const std::vector<Conflict<Number>>& conflicts, const Number& low, const Number& high) {
+    if constexpr (std::is_same_v<Number, Rational>) {
+        // In the 128-bit numbers where they hold every step, given in GMP's: the same envelope.
+        try {
+            const auto fast = [](const Rational& value) { return Checked::of(value); };
+            std::vector<Envelope<Checked>> envelopes;
+            envelopes.reserve(conflicts.size());
+            std::vector<Line<Checked>> lines;
+            for (const Conflict<Rational>& conflict : conflicts) {
+                lines.clear();
+                for (const Line<Rational>& line : conflict.lines)
+                    lines.push_back({fast(line.slope), fast(line.intercept)});
+                const Interval<Checked> domain{fast(conflict.domain.low), fast(conflict.domain.high),
+                                               conflict.domain.lowOpen, conflict.domain.highOpen, conflict.domain.none};
+                envelopes.push_back(largestOf(domain, lines, fast(low), fast(high)));
+            }
+            Envelope<Rational> envelope;
+            for (const Node<Checked>& node : leastOf(std::move(envelopes), fast(low), fast(high))) {
+                envelope.push_back({rationalOf(node.x),
+                                    node.value ? std::optional<Rational>(rationalOf(*node.value)) : std::nullopt,
+                                    node.next ? std::optional<Line<Rational>>(Line<Rational>{
+                                                    rationalOf(node.next->slope), rationalOf(node.next->intercept)})
+                                              : std::nullopt});
+            }
+            return envelope;
+        } catch (const Overflow&) {}
+    }
     std::vector<Envelope<Number>> envelopes;
     envelopes.reserve(conflicts.size());
     for (const Conflict<Number>& conflict : conflicts) {

@@ -336,6 +336,13 @@ TEST(DecibelPlan, ManyPointMasksGiveTheReferencePlan) {
         d.q.inputs.passband.reset();
         d.q.inputs.decibels->masks = {i % 2 == 0 ? randomMask(random, 24) : rippleMask(random)};
         if (i % 2 == 1) d.levels.clear();  // every product as strong: near ties
+        if (i % 3 == 0) {
+            // Attenuations as an MA or RI file gives them: doubles, whose exact values have 50-odd
+            // binary places, too many for the fast numbers in some pieces and not in others.
+            for (MaskPoint& point : d.q.inputs.decibels->masks.front().points) {
+                point.attenuation = Rational(point.attenuation.get_d() + 1.0 / 3);
+            }
+        }
         SCOPED_TRACE(describe(d));
         const Plan plan = solvePlan(mixerOf(d), d.q.inputs);
         ASSERT_EQ(endsOnly(plan.zones), referenceZones(d));

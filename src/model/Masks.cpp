@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "model/Decimal.h"
 #include "model/MessageText.h"
@@ -143,20 +144,27 @@ std::variant<Mask, MaskError> parseCsv(std::string_view text) {
 
 enum class SParameterFormat { db, ma, ri };
 
+// log10 of a positive value: of its double, or where that is beyond a double's normal range, of its
+// decimal significand plus its exponent, so that every value a file can write has a finite one.
+double log10Of(double nearest, const Rational& value) {
+    if (std::isfinite(nearest) && nearest >= std::numeric_limits<double>::min()) return std::log10(nearest);
+    const long exponent = decimalExponent(value);
+    return std::log10(Rational(value / powerOfTen(exponent)).get_d()) + static_cast<double>(exponent);
+}
+
 // The attenuation of S21, -S21 in dB; nothing when |S21| is 0 (no attenuation is infinite).
 std::optional<Rational> attenuationOf(SParameterFormat format, const Rational& a, const Rational& b) {
     switch (format) {
     case SParameterFormat::db: return Rational(-a);
     case SParameterFormat::ma: {
-        const double magnitude = std::fabs(a.get_d());
-        if (magnitude == 0) return std::nullopt;
-        return Rational(-20 * std::log10(magnitude));
+        if (a == 0) return std::nullopt;
+        const Rational magnitude = abs(a);
+        return Rational(-20 * log10Of(magnitude.get_d(), magnitude));
     }
     case SParameterFormat::ri: {
+        if (a == 0 && b == 0) return std::nullopt;
         const double re = a.get_d(), im = b.get_d();
-        const double power = re * re + im * im;
-        if (power == 0) return std::nullopt;
-        return Rational(-10 * std::log10(power));
+        return Rational(-10 * log10Of(re * re + im * im, Rational(a * a + b * b)));
     }
     }
     return std::nullopt;

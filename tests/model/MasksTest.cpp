@@ -74,6 +74,19 @@ TEST(Masks, OneFilterInEachTouchstoneFormatAndUnit) {
     EXPECT_FALSE(frequencyUnitOf("THz"));
 }
 
+// Magnitudes beyond a double's range, which a file may write, still have their finite
+// attenuation: 10^335 is -6700 dB in MA, and re = 10^-330 is 6600 dB in RI.
+TEST(Masks, MagnitudesBeyondADoubleHaveAFiniteAttenuation) {
+    const Mask ma = maskOf("# MHZ S MA\n100 0 0 1e335 0 0 0 0 0\n200 0 0 1e-330 0 0 0 0 0\n", true);
+    ASSERT_EQ(ma.points.size(), 2u);
+    EXPECT_EQ(ma.points[0].attenuation, -6700);
+    EXPECT_EQ(ma.points[1].attenuation, 6600);
+    const Mask ri = maskOf("# MHZ S RI\n100 0 0 1e-330 0 0 0 0 0\n200 0 0 3e200 4e200 0 0 0 0\n", true);
+    ASSERT_EQ(ri.points.size(), 2u);
+    EXPECT_EQ(ri.points[0].attenuation, 6600);
+    EXPECT_NEAR(ri.points[1].attenuation.get_d(), -10 * (400 + 2 * std::log10(5.0)), 1e-9);
+}
+
 TEST(Masks, ErrorsSayTheLineAndColumn) {
     const struct {
         const char* text;

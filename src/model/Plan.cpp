@@ -232,6 +232,9 @@ public:
         for (const Line<Number>& line : conflict.lines) {
             lines_.emplace_back(exact::approximateOf(line.slope), exact::approximateOf(line.intercept));
         }
+        for (const auto& [slope, intercept] : lines_) {
+            if (!std::isfinite(slope) || !std::isfinite(intercept)) return;  // beyond a double's range: no bound
+        }
         const Interval<Number>& domain = conflict.domain;
         const double from = exact::approximateOf(domain.low), to = exact::approximateOf(domain.high);
         offerTo(1, 0, leaves,
@@ -515,6 +518,9 @@ std::optional<std::vector<std::pair<double, double>>> lowerHull(const MaskSource
         points.emplace_back(p, margin);
     }
     if (points.empty()) return hull;
+    for (const auto& [p, margin] : points) {
+        if (!std::isfinite(p) || !std::isfinite(margin)) return std::nullopt;  // beyond a double's range
+    }
     std::sort(points.begin(), points.end());
     for (const auto& point : points) {  // Andrew's monotone chain, the lower side
         while (hull.size() >= 2) {
@@ -584,7 +590,8 @@ void maskConflicts(Conflicts<Number>& conflicts, const MixerDescription& mixer, 
             if (run.from > run.to) return;
         }
         const double least = source.approximateBase + cells.leastOver(run.first, run.last) - source.fMost;
-        queue.push({least - 1e-9 * (1 + std::fabs(least)), run});
+        // Numbers beyond a double's range bound nothing: such a run is taken whole, and first.
+        queue.push({std::isfinite(least) ? least - 1e-9 * (1 + std::fabs(least)) : -HUGE_VAL, run});
     };
     // The doubles of each product and each cell of F once, then each source's run of the cells
     // that Fx reaches from its cell of F over the P (a few more, by the rounding: they have no

@@ -101,6 +101,19 @@ TEST(DecibelCommand, TouchstoneMasksInEveryFormatGiveTheSamePlan) {
     EXPECT_EQ(plan(ma.path()), expected);
 }
 
+// Attenuations beyond a double's range are exact numbers like any other: the bounds that speed
+// the plan up do not apply to them, and the answer is the exact one, written as the largest double.
+TEST(DecibelCommand, AttenuationsBeyondADoubleAreTakenExactly) {
+    const TestFile mask("huge.csv", "freq,attenuation_db\n0,1e350\n80,-1e350\n100,0\n120,1e350\n140,-1e349\n");
+    const HeadlessRun run = runProgram(
+        joined(joined({"plan", "--fixed", "out=1:99"}, receiver), {"--mask", mask.path(), "--format", "csv"}));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "from,to,width,at,margin,from_n,from_m,from_sweep,from_rule,to_n,to_m,to_sweep,to_rule\n");
+    const HeadlessRun text =
+        runProgram(joined(joined({"plan", "--fixed", "out=1:99"}, receiver), {"--mask", mask.path()}));
+    EXPECT_NE(text.output.find("margin -"), std::string::npos) << text.output;
+}
+
 TEST(DecibelCommand, UsageErrorsNameTheOption) {
     const TestFile mask("pre.csv", preselector);
     const std::vector<std::string> plan = {"plan", "--type",  "1",       "--fixed", "out=1:99", "--orders",

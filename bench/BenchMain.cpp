@@ -47,6 +47,11 @@ constexpr Target targets[] = {
     {"HeaviestBands", "scan_ratio", std::nullopt, "x"},
     {"HeaviestPlan", "", 20, "ms"},
     {"HeaviestPlan", "scan_ratio", 100, "x", true},
+    {"HeaviestPlanWith/guard_0_015", "", 5, "ms"},
+    {"HeaviestPlanWith/guard_0_005", "", 5, "ms"},
+    {"HeaviestPlanWith/guard_1_0000001", "", 5, "ms"},
+    {"HeaviestPlanWith/kHz_sweeps", "", 5, "ms"},
+    {"HeaviestPlanWith/four_decimals", "", 5, "ms"},
     {"HeaviestDecibelPlan", "", 250, "ms"},
     {"HeaviestDecibelPlan", "scan_ratio", 10, "x", true},
     {"TableCsv", "", 200, "us"},
@@ -91,7 +96,7 @@ public:
 
     void Finalize() override {
         display_->Finalize();
-        std::printf("\nMedians against targets:\n%-26s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
+        std::printf("\nMedians against targets:\n%-32s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
         for (const Target& target : targets) {
             const std::optional<double> value = figure(target);
             if (!value) continue;  // filtered out, or failed
@@ -103,7 +108,7 @@ public:
             const char* verdict = !target.limit ? "" : met ? "met" : "MISSED";
             const std::string name(target.benchmark);
             const std::string what = target.counter.empty() ? "time" : std::string(target.counter);
-            std::printf("%-26s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
+            std::printf("%-32s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
                         verdict);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "BenchSupport.h"
 #include "model/Bands.h"
+#include "model/Exact.h"
 #include "model/Mixer.h"
 #include "model/Plan.h"
 #include "state/ProgramState.h"
@@ -67,6 +68,52 @@ void HeaviestPlan(benchmark::State& bench) {
     bench.counters["scan_ratio"] = scan / solveSeconds;
 }
 BENCHMARK(HeaviestPlan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same plan with inputs of more decimals, which must not fall off the fast numbers: the guard,
+// or the sweeps and the passband as kHz-style decimals, or every input with four decimals.
+PlanInputs withDecimals(const char* guard, bool kHzSweeps, bool fourDecimals) {
+    PlanInputs inputs = planInputs();
+    inputs.guard = *rationalOfDecimal(guard);
+    if (kHzSweeps) {
+        inputs.sweeps = {{*rationalOfDecimal("1000.125"), *rationalOfDecimal("1005.375")},
+                         {*rationalOfDecimal("1100.125"), *rationalOfDecimal("1105.375")},
+                         {*rationalOfDecimal("1200.125"), *rationalOfDecimal("1205.375")}};
+        inputs.passband = Passband{*rationalOfDecimal("990.5"), *rationalOfDecimal("1230.5")};
+    }
+    if (fourDecimals) {
+        inputs.fixedMin = *rationalOfDecimal("10.0625");
+        inputs.fixedMax = *rationalOfDecimal("1999.9375");
+        inputs.sweeps = {{*rationalOfDecimal("1000.1234"), *rationalOfDecimal("1005.4321")},
+                         {*rationalOfDecimal("1100.1234"), *rationalOfDecimal("1105.4321")},
+                         {*rationalOfDecimal("1200.1234"), *rationalOfDecimal("1205.4321")}};
+        inputs.passband = Passband{*rationalOfDecimal("990.1234"), *rationalOfDecimal("1230.4321")};
+    }
+    return inputs;
+}
+
+void HeaviestPlanWith(benchmark::State& bench, const char* guard, bool kHzSweeps, bool fourDecimals) {
+    solvePlanTimed(bench, planMixer(), withDecimals(guard, kHzSweeps, fourDecimals));
+}
+BENCHMARK_CAPTURE(HeaviestPlanWith, guard_0_015, "0.015", false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(HeaviestPlanWith, guard_0_005, "0.005", false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(HeaviestPlanWith, guard_1_0000001, "1.0000001", false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(HeaviestPlanWith, kHz_sweeps, "1", true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(HeaviestPlanWith, four_decimals, "0.0125", false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace mixchart::bench

@@ -7,6 +7,7 @@
 #include <deque>
 #include <queue>
 #include <tuple>
+#include <variant>
 
 #include "model/Decibels.h"
 #include "model/Envelope.h"
@@ -161,6 +162,23 @@ std::optional<Conflict<Number>> conflictOf(const exact::RuleConditions<Number>& 
     return conflict;
 }
 
+// A conflict in GMP's rationals, exactly.
+inline Conflict<Rational> rationalConflict(const Conflict<Checked>& fast) {
+    Conflict<Rational> conflict{{rationalOf(fast.domain.low), rationalOf(fast.domain.high), fast.domain.lowOpen,
+                                 fast.domain.highOpen, fast.domain.none},
+                                {},
+                                std::nullopt,
+                                fast.order,
+                                fast.limit};
+    for (const Line<Checked>& line : fast.lines)
+        conflict.lines.push_back({rationalOf(line.slope), rationalOf(line.intercept)});
+    if (fast.shadow) {
+        conflict.shadow =
+            std::pair<Rational, Rational>{rationalOf(fast.shadow->first), rationalOf(fast.shadow->second)};
+    }
+    return conflict;
+}
+
 // The same in GMP's rationals, solved in the 128-bit numbers where a rule's numbers fit them (the
 // elimination of F is most of the work, and one rule's numbers stay small even where the margin's
 // envelope needs GMP's), else in GMP's: the same answer either way.
@@ -180,20 +198,7 @@ std::optional<Conflict<Number>> solvedConflict(const exact::RuleConditions<Numbe
                                               range.highOpen, range.none};
             const std::optional<Conflict<Checked>> solved = conflictOf(fast, fastRange);
             if (!solved) return std::nullopt;
-            Conflict<Rational> conflict{{rationalOf(solved->domain.low), rationalOf(solved->domain.high),
-                                         solved->domain.lowOpen, solved->domain.highOpen, solved->domain.none},
-                                        {},
-                                        std::nullopt,
-                                        solved->order,
-                                        solved->limit};
-            for (const Line<Checked>& line : solved->lines) {
-                conflict.lines.push_back({rationalOf(line.slope), rationalOf(line.intercept)});
-            }
-            if (solved->shadow) {
-                conflict.shadow = std::pair<Rational, Rational>{rationalOf(solved->shadow->first),
-                                                                rationalOf(solved->shadow->second)};
-            }
-            return conflict;
+            return rationalConflict(*solved);
         } catch (const Overflow&) {}
     }
     return conflictOf(conditions, range);
@@ -844,22 +849,14 @@ std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, co
 template <typename Number>
 Envelope<Number> marginEnvelope(const std::vector<Conflict<Number>>& conflicts, const Number& low, const Number& high) {
     if constexpr (std::is_same_v<Number, Rational>) {
-        // In the 128-bit numbers where they hold every step, given in GMP's: the same envelope.
-        try {
-            const auto fast = [](const Rational& value) { return Checked::of(value); };
-            std::vector<Envelope<Checked>> envelopes;
-            envelopes.reserve(conflicts.size());
-            std::vector<Line<Checked>> lines;
-            for (const Conflict<Rational>& conflict : conflicts) {
-                lines.clear();
-                for (const Line<Rational>& line : conflict.lines)
-                    lines.push_back({fast(line.slope), fast(line.intercept)});
-                const Interval<Checked> domain{fast(conflict.domain.low), fast(conflict.domain.high),
-                                               conflict.domain.lowOpen, conflict.domain.highOpen, conflict.domain.none};
-                envelopes.push_back(largestOf(domain, lines, fast(low), fast(high)));
-            }
+        // Each conflict's margin, and each merge of two, in the 128-bit numbers where they hold every
+        // step of it, else in GMP's: the same envelope, with GMP's work only where it is needed.
+        if (conflicts.empty()) return leastOf<Rational>({}, low, high);
+        using Either = std::variant<Envelope<Checked>, Envelope<Rational>>;
+        const auto rational = [](Either& either) -> Envelope<Rational> {
+            if (auto* done = std::get_if<Envelope<Rational>>(&either)) return std::move(*done);
             Envelope<Rational> envelope;
-            for (const Node<Checked>& node : leastOf(std::move(envelopes), fast(low), fast(high))) {
+            for (const Node<Checked>& node : std::get<Envelope<Checked>>(either)) {
                 envelope.push_back({rationalOf(node.x),
                                     node.value ? std::optional<Rational>(rationalOf(*node.value)) : std::nullopt,
                                     node.next ? std::optional<Line<Rational>>(Line<Rational>{
@@ -867,7 +864,42 @@ Envelope<Number> marginEnvelope(const std::vector<Conflict<Number>>& conflicts, 
                                               : std::nullopt});
             }
             return envelope;
-        } catch (const Overflow&) {}
+        };
+        std::vector<Either> envelopes;
+        envelopes.reserve(conflicts.size());
+        std::vector<Line<Checked>> lines;
+        for (const Conflict<Rational>& conflict : conflicts) {
+            try {
+                lines.clear();
+                for (const Line<Rational>& line : conflict.lines) {
+                    lines.push_back({Checked::of(line.slope), Checked::of(line.intercept)});
+                }
+                const Interval<Checked> domain{Checked::of(conflict.domain.low), Checked::of(conflict.domain.high),
+                                               conflict.domain.lowOpen, conflict.domain.highOpen, conflict.domain.none};
+                envelopes.emplace_back(largestOf(domain, lines, Checked::of(low), Checked::of(high)));
+            } catch (const Overflow&) {
+                envelopes.emplace_back(largestOf(conflict.domain, conflict.lines, low, high));
+            }
+        }
+        // Pairwise, as leastOf merges them.
+        while (envelopes.size() > 1) {
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k + 1 < envelopes.size(); k += 2) {
+                Either& a = envelopes[k];
+                Either& b = envelopes[k + 1];
+                if (a.index() == 0 && b.index() == 0) {
+                    try {
+                        envelopes[kept++] = lesserEnvelope(std::get<0>(a), std::get<0>(b));
+                        continue;
+                    } catch (const Overflow&) {}
+                }
+                Envelope<Rational> lesser = lesserEnvelope(rational(a), rational(b));
+                envelopes[kept++] = std::move(lesser);
+            }
+            if (envelopes.size() % 2 == 1) envelopes[kept++] = std::move(envelopes.back());
+            envelopes.resize(kept);
+        }
+        return rational(envelopes.front());
     }
     std::vector<Envelope<Number>> envelopes;
     envelopes.reserve(conflicts.size());
@@ -937,18 +969,12 @@ std::vector<PlanBest::Ports> portsAt(const MixerDescription& mixer,
     return ports;
 }
 
+// The zones' largest margins, the best plan and the margin's pieces, from the conflicts and the
+// zones, into the answer.
 template <typename Number>
-Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
-    Plan answer;
-    const Inputs<Number> inputs = inputsOf<Number>(plan);
-    const Interval<Number> range = admissibleOf(mixer, inputs);
-    answer.admissible = planRangeOf(rationalInterval(range));
-    if (!answer.admissible) return answer;
-    const Conflicts<Number> found = conflictsOf(mixer, inputs, range);
-    const std::vector<Conflict<Number>>& conflicts = found.margin();
-    const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
+void marginsIn(Plan& answer, const MixerDescription& mixer, const PlanInputs& plan, const Interval<Number>& range,
+               const std::vector<Conflict<Number>>& conflicts, const std::vector<ZoneBounds<Number>>& zones) {
     const Envelope<Number> envelope = marginEnvelope(conflicts, range.low, range.high);
-    answer.zones = rationalZones(zones);
     // The ends of the admissible P that are no plans.
     const auto opens = [&](const Number& from, const Number& to) {
         return std::pair{range.lowOpen && from == range.low, range.highOpen && to == range.high};
@@ -967,11 +993,45 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
         answer.best = PlanBest{rationalOf(best.at), {rationalOf(least->margin), least->limit}, best.open};
         answer.best->ports = portsAt(mixer, plan.sweeps, answer.best->at);
     }
+    answer.margin.clear();
     for (std::size_t k = 0; k + 1 < envelope.size(); ++k) {
         const Node<Number>& node = envelope[k];
         const Number& to = envelope[k + 1].x;
         answer.margin.push_back({rationalOf(node.x), rationalOf(to), rationalOf(valueOn(node.next, node.x)),
                                  rationalOf(valueOn(node.next, to))});
+    }
+}
+
+template <typename Number>
+Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
+    Plan answer;
+    const Inputs<Number> inputs = inputsOf<Number>(plan);
+    const Interval<Number> range = admissibleOf(mixer, inputs);
+    answer.admissible = planRangeOf(rationalInterval(range));
+    if (!answer.admissible) return answer;
+    const Conflicts<Number> found = conflictsOf(mixer, inputs, range);
+    const std::vector<Conflict<Number>>& conflicts = found.margin();
+    const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
+    answer.zones = rationalZones(zones);
+    if constexpr (std::is_same_v<Number, Checked>) {
+        // The margin's envelope takes larger numbers than the conflicts and zones: where the
+        // 128-bit numbers do not hold it, it is taken on in GMP's rationals from the conflicts as
+        // they are, each merge in the fast numbers where it fits.
+        try {
+            marginsIn(answer, mixer, plan, range, conflicts, zones);
+        } catch (const Overflow&) {
+            std::vector<Conflict<Rational>> exactConflicts;
+            exactConflicts.reserve(conflicts.size());
+            for (const Conflict<Checked>& conflict : conflicts) exactConflicts.push_back(rationalConflict(conflict));
+            std::vector<ZoneBounds<Rational>> exactZones;
+            for (const ZoneBounds<Checked>& zone : zones) {
+                exactZones.push_back({rationalOf(zone.from), rationalOf(zone.to), zone.fromLimit, zone.toLimit});
+            }
+            answer.best.reset();
+            marginsIn(answer, mixer, plan, rationalInterval(range), exactConflicts, exactZones);
+        }
+    } else {
+        marginsIn(answer, mixer, plan, range, conflicts, zones);
     }
     return answer;
 }

@@ -4,11 +4,15 @@
 // a scan of the IF at 10,000 steps that solves the exact bands of every sweep at each step.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 
 #include "BenchSupport.h"
 #include "model/Bands.h"
 #include "model/Exact.h"
+#include "model/ExactForms.h"
 #include "model/Mixer.h"
 #include "model/Plan.h"
 #include "state/ProgramState.h"
@@ -68,6 +72,132 @@ void HeaviestPlan(benchmark::State& bench) {
     bench.counters["scan_ratio"] = scan / solveSeconds;
 }
 BENCHMARK(HeaviestPlan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The question a stepping planner answers: at each of `steps` + 1 values of the IF, in double
+// precision, each product's least margin over each sweep, solved at that step (each distance is
+// linear in F, so its least over the sweep is at an end, or 0 where it changes sign; the
+// passband's signed distance is least where Fx is nearest the passband's middle), and the zones
+// as the runs of steps with a margin above 0. What a fair scan must do, and no more.
+struct FairScan {
+    double seconds = 0;
+    int zones = 0;
+};
+
+FairScan fairScan(const MixerDescription& mixer, const PlanInputs& plan, int steps) {
+    struct Product {
+        bool birdie;
+        double fxF, fxP;  // Fx = fxF F + fxP P
+        double hF, hP;    // a birdie's |M| Flo - Fout = hF F + hP P
+    };
+    const exact::WantedPlan<Rational> wanted = exact::WantedPlan<Rational>::of(mixer);
+    const auto lo = wanted.lo(), out = wanted.output(), in = wanted.input();
+    std::vector<Product> products;
+    exact::forEachCountedProduct(mixer, exact::wholeOrdersOf(plan.minOrder, plan.maxOrder), [&](SpurProduct p) {
+        if (isBirdie(mixer.side, p)) {
+            const double m = std::abs(p.m);
+            products.push_back({true, 0, 0, m * lo[0].get_d() - out[0].get_d(), m * lo[1].get_d() - out[1].get_d()});
+            return;
+        }
+        const auto fx = wanted.spur(p);
+        products.push_back({false, fx[0].get_d(), fx[1].get_d(), 0, 0});
+    });
+    std::vector<std::pair<double, double>> sweeps;
+    for (const auto& [a, b] : plan.sweeps) sweeps.emplace_back(a.get_d(), b.get_d());
+    const double guard = plan.guard.get_d();
+    const std::optional<std::pair<double, double>> passband =
+        plan.passband ? std::optional(std::pair{plan.passband->low.get_d(), plan.passband->high.get_d()})
+                      : std::nullopt;
+    // The least of |k F + c| over [a, b].
+    const auto leastMagnitude = [](double k, double c, double a, double b) {
+        const double va = k * a + c, vb = k * b + c;
+        if ((va <= 0 && vb >= 0) || (va >= 0 && vb <= 0)) return 0.0;
+        return std::min(std::fabs(va), std::fabs(vb));
+    };
+    const auto start = std::chrono::steady_clock::now();
+    FairScan scan;
+    bool inZone = false;
+    const double p1 = plan.fixedMin.get_d(), step = (plan.fixedMax.get_d() - p1) / steps;
+    for (int k = 0; k <= steps; ++k) {
+        const double p = p1 + step * k;
+        bool isPlan = true;
+        for (const auto& [a, b] : sweeps) {
+            for (const auto& form : {in, lo, out}) {
+                for (const double f : {a, b}) isPlan = isPlan && form[0].get_d() * f + form[1].get_d() * p > 0;
+            }
+        }
+        double least = HUGE_VAL;
+        for (std::size_t s = 0; isPlan && s < sweeps.size(); ++s) {
+            const auto [a, b] = sweeps[s];
+            for (const Product& product : products) {
+                if (product.birdie) {
+                    least = std::min(least, leastMagnitude(product.hF, product.hP * p, a, b) - guard);
+                    continue;
+                }
+                // Where Fx is above zero: a closed range of F, or none.
+                double from = a, to = b;
+                const double c = product.fxP * p;
+                if (product.fxF == 0) {
+                    if (!(c > 0)) continue;
+                } else {
+                    const double root = -c / product.fxF;
+                    if (product.fxF > 0)
+                        from = std::max(from, root);
+                    else
+                        to = std::min(to, root);
+                    if (from > to) continue;
+                }
+                least = std::min(least, leastMagnitude(product.fxF - 1, c, from, to) - guard);
+                if (passband) {
+                    const auto [low, high] = *passband;
+                    const double middle = (low + high) / 2;
+                    const double x0 = product.fxF * from + c, x1 = product.fxF * to + c;
+                    const double nearest = std::clamp(middle, std::min(x0, x1), std::max(x0, x1));
+                    least = std::min(least, nearest < middle ? low - nearest : nearest - high);
+                }
+            }
+        }
+        const bool clear = isPlan && least > 0;
+        if (clear && !inZone) ++scan.zones;
+        inZone = clear;
+    }
+    scan.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return scan;
+}
+
+// The exact plan and the fair scan of 10,000 steps timed in turn, each iteration one of each, so
+// that both see the machine alike; the ratio, the zones each finds, and the zones the scan still
+// misses at 30,000 steps.
+void PlanFairScan(benchmark::State& bench, bool withPassband) {
+    const MixerDescription mixer = planMixer();
+    PlanInputs inputs = planInputs();
+    if (!withPassband) inputs.passband.reset();
+    double exactSeconds = 0, scanSeconds = 0;
+    std::size_t zones = 0;
+    int scanZones = 0;
+    for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
+        const Plan solved = solvePlan(mixer, inputs);
+        exactSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        zones = solved.zones.size();
+        const FairScan scan = fairScan(mixer, inputs, scanSteps);
+        scanSeconds += scan.seconds;
+        scanZones = scan.zones;
+    }
+    bench.counters["exact_ms"] = 1000 * exactSeconds / static_cast<double>(bench.iterations());
+    bench.counters["scan_ms"] = 1000 * scanSeconds / static_cast<double>(bench.iterations());
+    bench.counters["fair_ratio"] = scanSeconds / exactSeconds;
+    bench.counters["zones"] = static_cast<double>(zones);
+    bench.counters["scan_zones"] = scanZones;
+    bench.counters["missed_at_30000"] = static_cast<double>(zones) - fairScan(mixer, inputs, 30000).zones;
+}
+BENCHMARK_CAPTURE(PlanFairScan, passband, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(PlanFairScan, window, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same plan with inputs of more decimals, which must not fall off the fast numbers: the guard,
 // or the sweeps and the passband as kHz-style decimals, or every input with four decimals.

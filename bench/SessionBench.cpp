@@ -33,7 +33,9 @@ long peakKibOf(const std::vector<std::string>& arguments, bool outputToPipe) {
     return run.succeeded && length > 0 ? std::atol(text) : 0;
 }
 
-// The floor of any command: a process that does nothing, started as the program is.
+// The floor of any command: a process that does nothing, linked as the program is (a static
+// PIE), started as the program is; and /bin/true, a dynamic one, beside it.
+ProcessRun runDoNothing(bool outputToPipe) { return runProcess(MIXCHART_DO_NOTHING, {}, outputToPipe); }
 ProcessRun runTrue(bool outputToPipe) { return runProcess("/bin/true", {}, outputToPipe); }
 
 double median(std::vector<double> values) {
@@ -84,8 +86,8 @@ BENCHMARK(SessionHeaviestChart)
     ->ReportAggregatesOnly(true);
 
 // The heaviest table (orders 2 to 20, all 380 rows) as a command, its CSV read from a pipe. Each
-// iteration also runs /bin/true the same way, so that true_ratio, the ratio of the two medians,
-// compares them under the same load.
+// iteration also runs the do-nothing program the same way, so that floor_ratio, the ratio of the
+// two medians, compares them under the same load.
 void CommandHeaviestTableCsv(benchmark::State& bench) {
     const std::vector<std::string> table{"table", "--type", "1",       "--fixed", "lo=100",   "--orders", "2:20",
                                          "--at",  "150",    "--delta", "1000000", "--format", "csv"};
@@ -93,9 +95,9 @@ void CommandHeaviestTableCsv(benchmark::State& bench) {
     std::vector<double> trueSeconds;
     for (auto _ : bench) {
         const ProcessRun run = runProgram(table, true);
-        const ProcessRun floor = runTrue(true);
+        const ProcessRun floor = runDoNothing(true);
         if (!run.succeeded || !floor.succeeded) {
-            bench.SkipWithError(run.succeeded ? "/bin/true did not end with status 0"
+            bench.SkipWithError(run.succeeded ? "the do-nothing program did not end with status 0"
                                               : "the program did not end with status 0");
             return;
         }
@@ -103,7 +105,7 @@ void CommandHeaviestTableCsv(benchmark::State& bench) {
         tableSeconds.push_back(run.seconds);
         trueSeconds.push_back(floor.seconds);
     }
-    bench.counters["true_ratio"] = median(tableSeconds) / median(trueSeconds);
+    bench.counters["floor_ratio"] = median(tableSeconds) / median(trueSeconds);
     bench.counters["peak_rss_KiB"] = static_cast<double>(peakKibOf(table, true));
 }
 BENCHMARK(CommandHeaviestTableCsv)
@@ -125,6 +127,23 @@ void TrueProcess(benchmark::State& bench) {
     }
 }
 BENCHMARK(TrueProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The do-nothing program linked as mixchart is, started the same way: the floor of a command.
+void DoNothingProcess(benchmark::State& bench) {
+    for (auto _ : bench) {
+        const ProcessRun run = runDoNothing(true);
+        if (!run.succeeded) {
+            bench.SkipWithError("the do-nothing program did not end with status 0");
+            return;
+        }
+        bench.SetIterationTime(run.seconds);
+    }
+}
+BENCHMARK(DoNothingProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace mixchart::bench

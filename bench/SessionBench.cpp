@@ -85,9 +85,9 @@ BENCHMARK(SessionHeaviestChart)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-// The heaviest table (orders 2 to 20, all 380 rows) as a command, its CSV read from a pipe. Each
-// iteration also runs the do-nothing program the same way, so that floor_ratio, the ratio of the
-// two medians, compares them under the same load.
+// The heaviest table (orders 2 to 20, every product, as the commands take them: 399 rows) as a
+// command, its CSV read from a pipe. Each iteration also runs the do-nothing program the same
+// way, so that floor_ratio, the ratio of the two medians, compares them under the same load.
 void CommandHeaviestTableCsv(benchmark::State& bench) {
     const std::vector<std::string> table{"table", "--type", "1",       "--fixed", "lo=100",   "--orders", "2:20",
                                          "--at",  "150",    "--delta", "1000000", "--format", "csv"};

@@ -25,6 +25,7 @@ struct Target {
 constexpr Target targets[] = {
     {"HeaviestChart", "", 150, "us"},
     {"HeaviestChartFloor", "", std::nullopt, "us"},
+    {"HeaviestChartBuild", "", std::nullopt, "us"},
     {"HeaviestChartAllProducts", "", 600, "us"},
     {"ChartPng/memory", "", 3000, "us"},
     {"ChartPng/memory", "png_bytes", 20000, "bytes"},

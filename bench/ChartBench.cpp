@@ -45,11 +45,11 @@ void HeaviestChart(benchmark::State& bench) {
 }
 BENCHMARK(HeaviestChart)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
-// The floor of HeaviestChart: the work that no skipping of text can remove. The same chart
-// computed and recorded (drawChart, whose list is dropped), the raster and the text cleared, then
-// the lines and boxes drawn as the raster draws them, with each cell of text that the finished
-// chart shows stamped once, in drawing order. The cells are found beforehand: the text runs cut to
-// the cells that no later run stamps again.
+// The floor of HeaviestChart's drawing: the work that no skipping of text can remove. The raster
+// and the text cleared, then the lines and boxes drawn as the raster draws them, with each cell of
+// text that the finished chart shows stamped once, in drawing order. The cells are found
+// beforehand: the text runs cut to the cells that no later run stamps again. The chart's drawing
+// list is built before (its building is HeaviestChartBuild).
 void HeaviestChartFloor(benchmark::State& bench) {
     const ProgramState state = stateAfterKeys(heaviestChartKeys);
     const DrawingList chart = drawChart(state);
@@ -108,7 +108,6 @@ void HeaviestChartFloor(benchmark::State& bench) {
         return bench.SkipWithError("the floor's drawing is not the chart's");
     }
     for (auto _ : bench) {
-        benchmark::DoNotOptimize(drawChart(state));
         drawShown();
         benchmark::DoNotOptimize(raster.data());
     }
@@ -119,6 +118,14 @@ void HeaviestChartFloor(benchmark::State& bench) {
     bench.counters["glyphs"] = static_cast<double>(glyphs);
 }
 BENCHMARK(HeaviestChartFloor)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// What HeaviestChart does besides drawing: the chart computed and recorded as its drawing list
+// (drawChart), the list dropped.
+void HeaviestChartBuild(benchmark::State& bench) {
+    const ProgramState state = stateAfterKeys(heaviestChartKeys);
+    for (auto _ : bench) benchmark::DoNotOptimize(drawChart(state));
+}
+BENCHMARK(HeaviestChartBuild)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The same chart with every product (N, M), sums, harmonics and feedthrough included.
 void HeaviestChartAllProducts(benchmark::State& bench) {

@@ -89,11 +89,6 @@ struct Range {
     }
 };
 
-struct ReferenceMargin {
-    Rational margin;
-    ClosingProduct limit;
-};
-
 // The margin at P from the meaning: over every product, every sweep and every F of it, limit -
 // level + rejection, the first product in tie order naming it; none where nothing can count.
 std::optional<ReferenceMargin> referenceMarginAt(const DecibelQuestion& d, const Rational& p) {
@@ -291,11 +286,6 @@ std::vector<PlanZone> endsOnly(std::vector<PlanZone> zones) {
     return zones;
 }
 
-std::optional<Rational> marginOnly(const std::optional<ReferenceMargin>& m) {
-    if (!m) return std::nullopt;
-    return m->margin;
-}
-
 TEST(DecibelPlan, ZonesAndTheirEndsEqualTheReference) {
     std::mt19937 random(4711);
     int zones = 0, named = 0;
@@ -348,10 +338,7 @@ TEST(DecibelPlan, ManyPointMasksGiveTheReferencePlan) {
         ASSERT_EQ(endsOnly(plan.zones), referenceZones(d));
         for (const PlanSegment& segment : plan.margin) {
             const Rational p = (segment.from + segment.to) / 2;
-            const std::optional<Rational> line =
-                segment.fromMargin ? std::optional<Rational>((*segment.fromMargin + *segment.toMargin) / 2)
-                                   : std::nullopt;
-            ASSERT_EQ(line, marginOnly(referenceMarginAt(d, p))) << "at " << p;
+            ASSERT_EQ(segmentAt(segment, Rational(1, 2)), marginOnly(referenceMarginAt(d, p))) << "at " << p;
             ++segments;
         }
     }
@@ -368,10 +355,7 @@ TEST(DecibelPlan, TheMarginIsTheReferenceMargin) {
         for (const PlanSegment& segment : plan.margin) {
             for (const Rational& t : {Rational(1, 3), Rational(3, 4)}) {
                 const Rational p = segment.from + t * (segment.to - segment.from);
-                const std::optional<Rational> line =
-                    segment.fromMargin
-                        ? std::optional<Rational>(*segment.fromMargin + t * (*segment.toMargin - *segment.fromMargin))
-                        : std::nullopt;
+                const std::optional<Rational> line = segmentAt(segment, t);
                 ASSERT_EQ(line, marginOnly(referenceMarginAt(d, p))) << "at " << p;
                 if (plan.best && line) {
                     EXPECT_LE(*line, plan.best->margin.margin);

@@ -175,6 +175,23 @@ inline void addShadows(std::vector<Forbidden>& forbidden, const PlanInputs& in, 
     }
 }
 
+// A reference margin at P and the product that leaves it.
+struct ReferenceMargin {
+    Rational margin;
+    ClosingProduct limit;
+};
+
+inline std::optional<Rational> marginOnly(const std::optional<ReferenceMargin>& m) {
+    if (!m) return std::nullopt;
+    return m->margin;
+}
+
+// A piece of the plan's margin at the fraction t of the way along it; none where it is +infinity.
+inline std::optional<Rational> segmentAt(const PlanSegment& segment, const Rational& t) {
+    if (!segment.fromMargin) return std::nullopt;
+    return *segment.fromMargin + t * (*segment.toMargin - *segment.fromMargin);
+}
+
 // The zones that the shadows leave of the admissible P, each end named by the first shadow in
 // tie order that closes it there.
 inline std::vector<PlanZone> zonesFrom(const PlanInputs& in, const Admissible& admissible,

@@ -304,10 +304,6 @@ namespace {
 // The reference margin at P, from the physics: for each product and sweep, the least of each
 // rule's distance over the F where it can count. Each distance is piecewise linear in F, so the
 // least lies at an end of those F or where a piece of it changes: it is looked for only there.
-struct ReferenceMargin {
-    Rational margin;
-    ClosingProduct limit;
-};
 
 Rational magnitude(const Rational& v) { return v < 0 ? Rational(-v) : v; }
 
@@ -386,11 +382,6 @@ std::optional<ReferenceMargin> referenceMargin(const Question& q, const Rational
     return least;
 }
 
-std::optional<Rational> marginOnly(const std::optional<ReferenceMargin>& m) {
-    if (!m) return std::nullopt;
-    return m->margin;
-}
-
 // The margin's pieces against the reference inside each piece, and the zones' largest margins and
 // the best plan against it where they are reached.
 TEST(Plan, TheMarginIsTheReferenceMargin) {
@@ -411,11 +402,7 @@ TEST(Plan, TheMarginIsTheReferenceMargin) {
             ASSERT_LT(segment.from, segment.to);
             for (const Rational& t : {Rational(1, 3), Rational(3, 4)}) {
                 const Rational p = segment.from + t * (segment.to - segment.from);
-                const std::optional<Rational> line =
-                    segment.fromMargin
-                        ? std::optional<Rational>(*segment.fromMargin + t * (*segment.toMargin - *segment.fromMargin))
-                        : std::nullopt;
-                ASSERT_EQ(line, marginOnly(referenceMargin(q, p))) << "at " << p;
+                ASSERT_EQ(segmentAt(segment, t), marginOnly(referenceMargin(q, p))) << "at " << p;
             }
             ++segments;
             if (!segment.fromMargin) ++infinite;

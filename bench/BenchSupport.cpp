@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "app/MainLoop.h"
 #include "console/Console.h"
 #include "console/ProgramTermination.h"
+#include "model/ExactForms.h"
 #include "platform/HeadlessDevice.h"
 #include "platform/PrinterDevice.h"
 #include "platform/PsfFont.h"
@@ -131,6 +134,36 @@ double solvePlanTimed(benchmark::State& bench, const MixerDescription& mixer, co
     bench.counters["pieces"] = static_cast<double>(pieces);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
            static_cast<double>(iterations);
+}
+
+ScanPlan ScanPlan::of(const MixerDescription& mixer, const PlanInputs& plan) {
+    ScanPlan scan;
+    const exact::WantedPlan<Rational> wanted = exact::WantedPlan<Rational>::of(mixer);
+    const auto in = wanted.input(), lo = wanted.lo(), out = wanted.output();
+    exact::forEachCountedProduct(mixer, exact::wholeOrdersOf(plan.minOrder, plan.maxOrder), [&](SpurProduct p) {
+        if (isBirdie(mixer.side, p)) {
+            const double m = std::abs(p.m);
+            scan.products.push_back(
+                {p, true, 0, 0, m * lo[0].get_d() - out[0].get_d(), m * lo[1].get_d() - out[1].get_d()});
+            return;
+        }
+        const auto fx = wanted.spur(p);
+        scan.products.push_back({p, false, fx[0].get_d(), fx[1].get_d(), 0, 0});
+    });
+    for (const auto& [a, b] : plan.sweeps) scan.sweeps.emplace_back(a.get_d(), b.get_d());
+    scan.guard = plan.guard.get_d();
+    scan.wanted = {std::pair{in[0].get_d(), in[1].get_d()}, std::pair{lo[0].get_d(), lo[1].get_d()},
+                   std::pair{out[0].get_d(), out[1].get_d()}};
+    return scan;
+}
+
+bool ScanPlan::isPlan(double p) const {
+    for (const auto& [a, b] : sweeps) {
+        for (const auto& [f, q] : wanted) {
+            if (!(f * a + q * p > 0) || !(f * b + q * p > 0)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace mixchart::bench

@@ -3,9 +3,13 @@
 // programs run as processes.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -39,6 +43,34 @@ ProgramState stateAfterKeys(std::string_view keys);
 
 // The chart font the program uses by default; ends the benchmarks when there is none.
 const Font8x14& chartFont();
+
+// A plan in double precision, for the scans that stand against the exact plan: each counted
+// product in order, with its spur frequency Fx = fxF F + fxP P, or for a birdie the distance
+// |M| Flo - Fout = hF F + hP P (the LO and the output above zero at a plan); the sweeps and the
+// guard; and whether P is a plan. All taken from the exact inputs once, before any step.
+struct ScanPlan {
+    struct Product {
+        SpurProduct product;
+        bool birdie;
+        double fxF, fxP, hF, hP;
+    };
+    std::vector<Product> products;
+    std::vector<std::pair<double, double>> sweeps;
+    double guard = 0;
+    std::array<std::pair<double, double>, 3> wanted;  // the input, the LO and the output: F's, P's
+
+    static ScanPlan of(const MixerDescription& mixer, const PlanInputs& plan);
+    // The wanted plan's input, LO and output above zero at both ends of every sweep.
+    bool isPlan(double p) const;
+};
+
+// The least of |k F + c| over [a, b]: 0 where it changes sign there, else at an end. Inline: the
+// scans take it at every step for every product.
+inline double leastMagnitude(double k, double c, double a, double b) {
+    const double va = k * a + c, vb = k * b + c;
+    if ((va <= 0 && vb >= 0) || (va >= 0 && vb <= 0)) return 0.0;
+    return std::min(std::fabs(va), std::fabs(vb));
+}
 
 // Solves the plan as often as the benchmark asks, with its zones and the margin's pieces as
 // counters; the seconds one solving took, for a ratio to a peer.

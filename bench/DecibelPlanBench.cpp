@@ -106,22 +106,12 @@ struct DoubleMask {
 // spur frequency meets a point, the channel's edges), and whether it is a plan with no product
 // counting.
 double fairScanSeconds(const MixerDescription& mixer, const PlanInputs& plan) {
-    struct Product {
-        double fxF, fxP, base;
-        bool birdie;
-        int m;
-    };
-    std::vector<Product> products;
-    const exact::WantedPlan<Rational> wanted = exact::WantedPlan<Rational>::of(mixer);
-    exact::forEachCountedProduct(mixer, exact::wholeOrdersOf(plan.minOrder, plan.maxOrder), [&](SpurProduct p) {
-        const double base = Rational(plan.decibels->limit - decibelLevelOf(mixer, *plan.decibels, p)).get_d();
-        if (isBirdie(mixer.side, p)) {
-            products.push_back({0, 0, base, true, p.m});
-            return;
-        }
-        const auto fx = wanted.spur(p);
-        products.push_back({fx[0].get_d(), fx[1].get_d(), base, false, p.m});
-    });
+    const ScanPlan scanPlan = ScanPlan::of(mixer, plan);
+    std::vector<double> bases;  // each product's limit - level
+    for (const ScanPlan::Product& product : scanPlan.products) {
+        bases.push_back(
+            Rational(plan.decibels->limit - decibelLevelOf(mixer, *plan.decibels, product.product)).get_d());
+    }
     std::vector<DoubleMask> masks;
     for (const Mask& mask : plan.decibels->masks) {
         // Its breakpoints: a point on one line with its neighbours is none.
@@ -137,45 +127,33 @@ double fairScanSeconds(const MixerDescription& mixer, const PlanInputs& plan) {
             d.a.push_back(p[i].attenuation.get_d());
         }
     }
-    const double guard = plan.guard.get_d();
-    const auto in = wanted.input(), lo = wanted.lo(), out = wanted.output();
-    // A plan: the input, the LO and the output above zero at both ends of every sweep.
-    const auto isPlan = [&](double p) {
-        for (const auto& [from, to] : plan.sweeps) {
-            for (const auto& form : {in, lo, out}) {
-                for (const double f : {from.get_d(), to.get_d()}) {
-                    if (form[0].get_d() * f + form[1].get_d() * p <= 0) return false;
-                }
-            }
-        }
-        return true;
-    };
+    const double guard = scanPlan.guard;
     const auto start = std::chrono::steady_clock::now();
     int clear = 0;
     const double p1 = plan.fixedMin.get_d(), step = (plan.fixedMax.get_d() - p1) / scanSteps;
     std::vector<double> candidates;
     for (int s = 0; s <= scanSteps; ++s) {
         const double p = p1 + step * s;
-        if (!isPlan(p)) continue;
+        if (!scanPlan.isPlan(p)) continue;
         double least = HUGE_VAL;
-        for (std::size_t w = 0; w < plan.sweeps.size(); ++w) {
-            const double a = plan.sweeps[w].first.get_d(), b = plan.sweeps[w].second.get_d();
+        for (std::size_t w = 0; w < scanPlan.sweeps.size(); ++w) {
+            const auto [a, b] = scanPlan.sweeps[w];
             const DoubleMask& mask = masks[w];
-            for (const Product& product : products) {
+            for (std::size_t k = 0; k < scanPlan.products.size(); ++k) {
+                const ScanPlan::Product& product = scanPlan.products[k];
+                const double base = bases[k];
                 if (product.birdie) {
-                    // | |M| Flo - Fout | is linear in F: least at an end or where it is zero.
-                    const auto distance = [&](double f) {
-                        return std::fabs(std::abs(product.m) * (lo[0].get_d() * f + lo[1].get_d() * p) -
-                                         (out[0].get_d() * f + out[1].get_d() * p));
-                    };
-                    if (std::min(distance(a), distance(b)) <= guard) least = product.base;
+                    // It counts with its base margin within the guard of the output.
+                    if (leastMagnitude(product.hF, product.hP * p, a, b) <= guard) least = std::min(least, base);
                     continue;
                 }
                 candidates.assign({a, b});
                 const double fa = product.fxF * a + product.fxP * p, fb = product.fxF * b + product.fxP * p;
                 const auto lowX = std::lower_bound(mask.f.begin(), mask.f.end(), std::min(fa, fb));
                 const auto highX = std::upper_bound(mask.f.begin(), mask.f.end(), std::max(fa, fb));
-                for (auto x = lowX; x != highX; ++x) candidates.push_back((*x - product.fxP * p) / product.fxF);
+                if (product.fxF != 0) {
+                    for (auto x = lowX; x != highX; ++x) candidates.push_back((*x - product.fxP * p) / product.fxF);
+                }
                 for (auto x = std::lower_bound(mask.f.begin(), mask.f.end(), a); x != mask.f.end() && *x <= b; ++x) {
                     candidates.push_back(*x);
                 }
@@ -188,8 +166,7 @@ double fairScanSeconds(const MixerDescription& mixer, const PlanInputs& plan) {
                 for (const double f : candidates) {
                     const double fx = product.fxF * f + product.fxP * p;
                     if (fx <= 0) continue;
-                    const double margin =
-                        std::fabs(fx - f) <= guard ? product.base : product.base + mask.at(fx) - mask.at(f);
+                    const double margin = std::fabs(fx - f) <= guard ? base : base + mask.at(fx) - mask.at(f);
                     least = std::min(least, margin);
                 }
             }

@@ -84,51 +84,22 @@ struct FairScan {
 };
 
 FairScan fairScan(const MixerDescription& mixer, const PlanInputs& plan, int steps) {
-    struct Product {
-        bool birdie;
-        double fxF, fxP;  // Fx = fxF F + fxP P
-        double hF, hP;    // a birdie's |M| Flo - Fout = hF F + hP P
-    };
-    const exact::WantedPlan<Rational> wanted = exact::WantedPlan<Rational>::of(mixer);
-    const auto lo = wanted.lo(), out = wanted.output(), in = wanted.input();
-    std::vector<Product> products;
-    exact::forEachCountedProduct(mixer, exact::wholeOrdersOf(plan.minOrder, plan.maxOrder), [&](SpurProduct p) {
-        if (isBirdie(mixer.side, p)) {
-            const double m = std::abs(p.m);
-            products.push_back({true, 0, 0, m * lo[0].get_d() - out[0].get_d(), m * lo[1].get_d() - out[1].get_d()});
-            return;
-        }
-        const auto fx = wanted.spur(p);
-        products.push_back({false, fx[0].get_d(), fx[1].get_d(), 0, 0});
-    });
-    std::vector<std::pair<double, double>> sweeps;
-    for (const auto& [a, b] : plan.sweeps) sweeps.emplace_back(a.get_d(), b.get_d());
-    const double guard = plan.guard.get_d();
+    const ScanPlan scanPlan = ScanPlan::of(mixer, plan);
+    const double guard = scanPlan.guard;
     const std::optional<std::pair<double, double>> passband =
         plan.passband ? std::optional(std::pair{plan.passband->low.get_d(), plan.passband->high.get_d()})
                       : std::nullopt;
-    // The least of |k F + c| over [a, b].
-    const auto leastMagnitude = [](double k, double c, double a, double b) {
-        const double va = k * a + c, vb = k * b + c;
-        if ((va <= 0 && vb >= 0) || (va >= 0 && vb <= 0)) return 0.0;
-        return std::min(std::fabs(va), std::fabs(vb));
-    };
     const auto start = std::chrono::steady_clock::now();
     FairScan scan;
     bool inZone = false;
     const double p1 = plan.fixedMin.get_d(), step = (plan.fixedMax.get_d() - p1) / steps;
     for (int k = 0; k <= steps; ++k) {
         const double p = p1 + step * k;
-        bool isPlan = true;
-        for (const auto& [a, b] : sweeps) {
-            for (const auto& form : {in, lo, out}) {
-                for (const double f : {a, b}) isPlan = isPlan && form[0].get_d() * f + form[1].get_d() * p > 0;
-            }
-        }
+        const bool isPlan = scanPlan.isPlan(p);
         double least = HUGE_VAL;
-        for (std::size_t s = 0; isPlan && s < sweeps.size(); ++s) {
-            const auto [a, b] = sweeps[s];
-            for (const Product& product : products) {
+        for (std::size_t s = 0; isPlan && s < scanPlan.sweeps.size(); ++s) {
+            const auto [a, b] = scanPlan.sweeps[s];
+            for (const ScanPlan::Product& product : scanPlan.products) {
                 if (product.birdie) {
                     least = std::min(least, leastMagnitude(product.hF, product.hP * p, a, b) - guard);
                     continue;

@@ -96,6 +96,8 @@ public:
         return Checked(value.get_num().get_si(), value.get_den().get_si());
     }
     Rational rational() const;
+    Wide numerator() const { return num_; }
+    Wide denominator() const { return den_; }
     // Near the value, within a few units of a double's last place: for bounds that allow for it.
     double approximate() const {
         return static_cast<double>(static_cast<long double>(num_) / static_cast<long double>(den_));
@@ -152,6 +154,16 @@ template <typename Number>
 Number ratioOf(long num, long den) {
     if constexpr (std::is_same_v<Number, Rational>) {
         return Rational(num) / den;
+    } else {
+        return Number::ratio(num, den);
+    }
+}
+
+// num / den (den != 0) in the computation's own numbers.
+template <typename Number>
+Number wideRatioOf(Wide num, Wide den) {
+    if constexpr (std::is_same_v<Number, Rational>) {
+        return Checked::ratio(num, den).rational();
     } else {
         return Number::ratio(num, den);
     }

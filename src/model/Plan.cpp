@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <deque>
 #include <queue>
 #include <tuple>
@@ -15,6 +17,7 @@
 #include "model/Interval.h"
 #include "model/LinearForms.h"
 #include "model/Rules.h"
+#include "model/WholeLines.h"
 
 namespace mixchart {
 
@@ -24,6 +27,7 @@ using exact::Checked;
 using exact::converted;
 using exact::Overflow;
 using exact::rationalOf;
+using exact::Wide;
 
 template <typename Number>
 using Form = LinearForm<Number, 2>;
@@ -179,6 +183,64 @@ inline Conflict<Rational> rationalConflict(const Conflict<Checked>& fast) {
     return conflict;
 }
 
+// The rule's conditions in whole numbers, each multiplied by the least common multiple of its
+// denominators; Overflow where they are beyond what the elimination takes.
+inline whole::Conditions wholeConditionsOf(const exact::RuleConditions<Checked>& conditions) {
+    static constexpr Wide commonLimit = Wide(1) << 40, numeratorLimit = Wide(1) << 62,
+                          coefficientLimit = Wide(1) << 31, constantLimit = Wide(1) << 90;
+    whole::Conditions result;
+    for (const Condition<Checked, 3>& c : conditions) {
+        const std::array<const Checked*, 4> parts{&c.coefficient[0], &c.coefficient[1], &c.coefficient[2], &c.constant};
+        // In 64 bits: the denominators are small where the inputs are whole. A part's |num| below
+        // 2^62 times a factor below 2^40 needs no check.
+        std::uint64_t common = 1;
+        for (const Checked* part : parts) {
+            if (part->denominator() >= commonLimit || !whole::bounded(part->numerator(), numeratorLimit)) {
+                throw Overflow{};
+            }
+            const auto den = static_cast<std::uint64_t>(part->denominator());
+            if (den == 1 || common % den == 0) continue;
+            common = common / std::gcd(common, den) * den;
+            if (common >= static_cast<std::uint64_t>(commonLimit)) throw Overflow{};
+        }
+        std::array<Wide, 4> scaled;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const auto den = static_cast<std::uint64_t>(parts[k]->denominator());
+            scaled[k] = parts[k]->numerator() * static_cast<Wide>(den == 1 ? common : common / den);
+            const Wide limit = k < 3 ? coefficientLimit : constantLimit;
+            if (!whole::bounded(scaled[k], limit)) throw Overflow{};
+        }
+        result.items[result.size++] = {scaled[0], scaled[1], scaled[2], scaled[3], c.strict};
+    }
+    return result;
+}
+
+inline whole::Point wholePointOf(const Checked& value) {
+    return whole::boundedPoint(value.numerator(), value.denominator());
+}
+
+// The closure [low, high] in whole numbers (Overflow beyond their bounds).
+inline whole::Interval wholeClosureOf(const Interval<Checked>& closure) {
+    return {wholePointOf(closure.low), wholePointOf(closure.high)};
+}
+
+// A conflict found in whole numbers in the computation's own.
+template <typename Number>
+Conflict<Number> conflictFrom(const whole::Conflict& found, const std::vector<whole::Line>& lines) {
+    const auto number = [](const whole::Point& x) { return exact::wideRatioOf<Number>(x.num, x.den); };
+    const whole::Interval& domain = found.domain;
+    Conflict<Number> conflict{
+        {number(domain.low), number(domain.high), domain.lowOpen, domain.highOpen, domain.none}, {}, std::nullopt,
+        {}, {}};
+    conflict.lines.reserve(found.count);
+    for (std::size_t k = found.first; k < found.first + found.count; ++k) {
+        conflict.lines.push_back({exact::wideRatioOf<Number>(lines[k].slope, lines[k].den),
+                                  exact::wideRatioOf<Number>(lines[k].intercept, lines[k].den)});
+    }
+    if (found.shadow) conflict.shadow = std::pair{number(found.shadow->first), number(found.shadow->second)};
+    return conflict;
+}
+
 // The same in GMP's rationals, solved in the 128-bit numbers where a rule's numbers fit them (the
 // elimination of F is most of the work, and one rule's numbers stay small even where the margin's
 // envelope needs GMP's), else in GMP's: the same answer either way.
@@ -196,6 +258,15 @@ std::optional<Conflict<Number>> solvedConflict(const exact::RuleConditions<Numbe
             }
             const Interval<Checked> fastRange{Checked::of(range.low), Checked::of(range.high), range.lowOpen,
                                               range.highOpen, range.none};
+            try {
+                std::vector<whole::Line> lines;
+                const whole::Interval wholeRange{wholePointOf(fastRange.low), wholePointOf(fastRange.high),
+                                                 fastRange.lowOpen, fastRange.highOpen, fastRange.none};
+                const std::optional<whole::Conflict> found =
+                    whole::conflictOf(wholeConditionsOf(fast), wholeRange, lines);
+                if (!found) return std::nullopt;
+                return conflictFrom<Rational>(*found, lines);
+            } catch (const Overflow&) {}
             const std::optional<Conflict<Checked>> solved = conflictOf(fast, fastRange);
             if (!solved) return std::nullopt;
             return rationalConflict(*solved);
@@ -453,14 +524,42 @@ struct Conflicts {
     // With a mask, those that can be the least somewhere (the others are above an upper bound of
     // the margin all over their domains), in tie order; without one, none: all of them.
     std::vector<Conflict<Number>> shaping;
+    // In the 128-bit numbers, each of `all` in whole numbers too, for the margin's envelope, where
+    // they all are (whole.size() == all.size()); the closure they are taken over.
+    std::optional<whole::Interval> wholeClosure;
+    std::vector<whole::Conflict> whole;
+    std::vector<whole::Line> wholeLines;
+
+    bool allWhole() const { return wholeClosure && whole.size() == all.size(); }
 
     const std::vector<Conflict<Number>>& margin() const { return sources.empty() && putOff.empty() ? all : shaping; }
 };
 
+// The rule's conflict: in the 128-bit numbers, in whole numbers while every one so far was, else
+// as solvedConflict solves it.
+template <typename Number>
+std::optional<Conflict<Number>> conflictIn(Conflicts<Number>& conflicts, const exact::RuleConditions<Number>& conditions,
+                                           const Interval<Number>& closure) {
+    if constexpr (std::is_same_v<Number, Checked>) {
+        if (conflicts.allWhole()) {
+            try {
+                const std::optional<whole::Conflict> found =
+                    whole::conflictOf(wholeConditionsOf(conditions), *conflicts.wholeClosure, conflicts.wholeLines);
+                if (!found) return std::nullopt;
+                conflicts.whole.push_back(*found);
+                return conflictFrom<Checked>(*found, conflicts.wholeLines);
+            } catch (const Overflow&) {
+                conflicts.wholeClosure.reset();
+            }
+        }
+    }
+    return solvedConflict(conditions, closure);
+}
+
 template <typename Number>
 void addConflict(Conflicts<Number>& conflicts, const exact::RuleConditions<Number>& conditions,
                  const Interval<Number>& closure, SpurProduct product, std::tuple<int, int, int> order) {
-    if (std::optional<Conflict<Number>> conflict = solvedConflict(conditions, closure)) {
+    if (std::optional<Conflict<Number>> conflict = conflictIn(conflicts, conditions, closure)) {
         conflict->order = order;
         conflict->limit = {product, std::get<1>(order), static_cast<ConflictRule>(std::get<2>(order))};
         conflicts.all.push_back(std::move(*conflict));
@@ -702,6 +801,11 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
     // The closure of the admissible P: the zones and the margin are taken over closures.
     const Interval<Number> closure{range.low, range.high};
     Conflicts<Number> conflicts;
+    if constexpr (std::is_same_v<Number, Checked>) {
+        try {
+            conflicts.wholeClosure = wholeClosureOf(closure);
+        } catch (const Overflow&) {}
+    }
     const std::pair<Number, Number> fixed{range.low, range.high};
     const Wanted<Number> wanted = Wanted<Number>::of(mixer);
     int enumeration = 0;  // the products' order, for ties
@@ -709,6 +813,17 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
     if (!inputs.masks.empty()) {
         for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
             conflicts.swept.push_back(exact::sweptCells(*inputs.limits[s].mask, inputs.sweeps[s]));
+        }
+    }
+    if (inputs.masks.empty()) {
+        // At most a conflict for each rule of each product in each sweep.
+        std::size_t products = 0;
+        exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct) { ++products; });
+        const std::size_t most = products * inputs.sweeps.size() * 3;
+        conflicts.all.reserve(most);
+        if (conflicts.wholeClosure) {
+            conflicts.whole.reserve(most);
+            conflicts.wholeLines.reserve(4 * most);
         }
     }
     exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
@@ -973,8 +1088,8 @@ std::vector<PlanBest::Ports> portsAt(const MixerDescription& mixer,
 // zones, into the answer.
 template <typename Number>
 void marginsIn(Plan& answer, const MixerDescription& mixer, const PlanInputs& plan, const Interval<Number>& range,
-               const std::vector<Conflict<Number>>& conflicts, const std::vector<ZoneBounds<Number>>& zones) {
-    const Envelope<Number> envelope = marginEnvelope(conflicts, range.low, range.high);
+               const std::vector<Conflict<Number>>& conflicts, const std::vector<ZoneBounds<Number>>& zones,
+               const Envelope<Number>& envelope) {
     // The ends of the admissible P that are no plans.
     const auto opens = [&](const Number& from, const Number& to) {
         return std::pair{range.lowOpen && from == range.low, range.highOpen && to == range.high};
@@ -1002,6 +1117,23 @@ void marginsIn(Plan& answer, const MixerDescription& mixer, const PlanInputs& pl
     }
 }
 
+// The envelope found in whole numbers in the computation's own.
+template <typename Number>
+Envelope<Number> envelopeOf(const std::vector<whole::Node>& nodes) {
+    const auto lineOf = [](const whole::Line& line) {
+        return Line<Number>{exact::wideRatioOf<Number>(line.slope, line.den),
+                            exact::wideRatioOf<Number>(line.intercept, line.den)};
+    };
+    Envelope<Number> envelope;
+    envelope.reserve(nodes.size());
+    for (const whole::Node& node : nodes) {
+        const Number x = exact::wideRatioOf<Number>(node.x.num, node.x.den);
+        envelope.push_back({x, node.value ? std::optional<Number>(lineOf(*node.value).at(x)) : std::nullopt,
+                            node.next ? std::optional<Line<Number>>(lineOf(*node.next)) : std::nullopt});
+    }
+    return envelope;
+}
+
 template <typename Number>
 Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     Plan answer;
@@ -1014,11 +1146,18 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
     answer.zones = rationalZones(zones);
     if constexpr (std::is_same_v<Number, Checked>) {
-        // The margin's envelope takes larger numbers than the conflicts and zones: where the
-        // 128-bit numbers do not hold it, it is taken on in GMP's rationals from the conflicts as
-        // they are, each merge in the fast numbers where it fits.
+        // The margin's envelope in whole numbers where the conflicts are, else as the conflicts
+        // are. Its values, and the peaks, take larger numbers than the conflicts and zones: where
+        // the 128-bit numbers do not hold them, they are taken on in GMP's rationals, the envelope
+        // from the whole numbers or from the conflicts as they are, each merge in the fast numbers
+        // where it fits.
+        std::optional<std::vector<whole::Node>> nodes;
+        if (found.allWhole()) {
+            nodes = whole::leastOf(found.whole, found.wholeLines, found.wholeClosure->low, found.wholeClosure->high);
+        }
         try {
-            marginsIn(answer, mixer, plan, range, conflicts, zones);
+            marginsIn(answer, mixer, plan, range, conflicts, zones,
+                      nodes ? envelopeOf<Checked>(*nodes) : marginEnvelope(conflicts, range.low, range.high));
         } catch (const Overflow&) {
             std::vector<Conflict<Rational>> exactConflicts;
             exactConflicts.reserve(conflicts.size());
@@ -1028,10 +1167,13 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
                 exactZones.push_back({rationalOf(zone.from), rationalOf(zone.to), zone.fromLimit, zone.toLimit});
             }
             answer.best.reset();
-            marginsIn(answer, mixer, plan, rationalInterval(range), exactConflicts, exactZones);
+            const Interval<Rational> exactRange = rationalInterval(range);
+            marginsIn(answer, mixer, plan, exactRange, exactConflicts, exactZones,
+                      nodes ? envelopeOf<Rational>(*nodes)
+                            : marginEnvelope(exactConflicts, exactRange.low, exactRange.high));
         }
     } else {
-        marginsIn(answer, mixer, plan, range, conflicts, zones);
+        marginsIn(answer, mixer, plan, range, conflicts, zones, marginEnvelope(conflicts, range.low, range.high));
     }
     return answer;
 }
@@ -1113,6 +1255,74 @@ PlanCheck checkIn(const MixerDescription& mixer, const PlanInputs& plan) {
     return check;
 }
 
+// The least whole number that makes every frequency of the inputs whole, where it is above 1 and
+// leaves them within 2^50; else none.
+std::optional<mpz_class> gridOf(const PlanInputs& inputs) {
+    std::vector<const Rational*> values{&inputs.fixedMin, &inputs.fixedMax, &inputs.guard};
+    for (const auto& [from, to] : inputs.sweeps) values.insert(values.end(), {&from, &to});
+    if (inputs.passband) values.insert(values.end(), {&inputs.passband->low, &inputs.passband->high});
+    for (const Passband& passband : inputs.passbands) values.insert(values.end(), {&passband.low, &passband.high});
+    mpz_class scale = 1;
+    for (const Rational* value : values) mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), value->get_den_mpz_t());
+    if (scale == 1) return std::nullopt;
+    const mpz_class largest = mpz_class(1) << 50;
+    for (const Rational* value : values) {
+        if (abs(*value * scale) > largest) return std::nullopt;
+    }
+    return scale;
+}
+
+PlanInputs scaledBy(const PlanInputs& inputs, const mpz_class& scale) {
+    PlanInputs scaled = inputs;
+    const auto times = [&](Rational& value) { value *= scale; };
+    times(scaled.fixedMin);
+    times(scaled.fixedMax);
+    times(scaled.guard);
+    for (auto& [from, to] : scaled.sweeps) {
+        times(from);
+        times(to);
+    }
+    if (scaled.passband) {
+        times(scaled.passband->low);
+        times(scaled.passband->high);
+    }
+    for (Passband& passband : scaled.passbands) {
+        times(passband.low);
+        times(passband.high);
+    }
+    return scaled;
+}
+
+// The answer to the scaled inputs as the answer to the inputs: the frequencies divided by the
+// scale, and the margins too where they are distances (in dB they are not).
+void unscale(Plan& plan, const MixerDescription& mixer, const PlanInputs& inputs, const mpz_class& scale) {
+    const auto frequency = [&](Rational& value) { value /= scale; };
+    const auto margin = [&](std::optional<Rational>& value) {
+        if (value && !inputs.decibels) *value /= scale;
+    };
+    if (plan.admissible) {
+        frequency(plan.admissible->low);
+        frequency(plan.admissible->high);
+    }
+    for (PlanZone& zone : plan.zones) {
+        frequency(zone.from);
+        frequency(zone.to);
+        frequency(zone.at);
+        margin(zone.margin);
+    }
+    if (plan.best) {
+        frequency(plan.best->at);
+        if (!inputs.decibels) plan.best->margin.margin /= scale;
+        plan.best->ports = portsAt(mixer, inputs.sweeps, plan.best->at);
+    }
+    for (PlanSegment& segment : plan.margin) {
+        frequency(segment.from);
+        frequency(segment.to);
+        margin(segment.fromMargin);
+        margin(segment.toMargin);
+    }
+}
+
 }  // namespace
 
 PlanCheck checkPlan(const MixerDescription& mixer, const PlanInputs& inputs) {
@@ -1130,6 +1340,13 @@ Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs) {
     // A mask's slopes make the envelope's crossings too large for the 128-bit numbers: GMP's
     // rationals from the start.
     if (inputs.decibels && !inputs.decibels->masks.empty()) return planIn<Rational>(mixer, inputs);
+    // The frequencies as whole numbers keep the 128-bit numbers' parts small whatever decimals
+    // they have; the answer is the same, scaled back.
+    if (const std::optional<mpz_class> scale = gridOf(inputs)) {
+        Plan scaled = solved(&planIn<Checked>, &planIn<Rational>, mixer, scaledBy(inputs, *scale));
+        unscale(scaled, mixer, inputs, *scale);
+        return scaled;
+    }
     return solved(&planIn<Checked>, &planIn<Rational>, mixer, inputs);
 }
 

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <deque>
+#include <numeric>
 #include <queue>
 #include <tuple>
 #include <variant>
@@ -186,8 +186,8 @@ inline Conflict<Rational> rationalConflict(const Conflict<Checked>& fast) {
 // The rule's conditions in whole numbers, each multiplied by the least common multiple of its
 // denominators; Overflow where they are beyond what the elimination takes.
 inline whole::Conditions wholeConditionsOf(const exact::RuleConditions<Checked>& conditions) {
-    static constexpr Wide commonLimit = Wide(1) << 40, numeratorLimit = Wide(1) << 62,
-                          coefficientLimit = Wide(1) << 31, constantLimit = Wide(1) << 90;
+    static constexpr Wide commonLimit = Wide(1) << 40, numeratorLimit = Wide(1) << 62, coefficientLimit = Wide(1) << 31,
+                          constantLimit = Wide(1) << 90;
     whole::Conditions result;
     for (const Condition<Checked, 3>& c : conditions) {
         const std::array<const Checked*, 4> parts{&c.coefficient[0], &c.coefficient[1], &c.coefficient[2], &c.constant};
@@ -224,19 +224,32 @@ inline whole::Interval wholeClosureOf(const Interval<Checked>& closure) {
     return {wholePointOf(closure.low), wholePointOf(closure.high)};
 }
 
+// A conflict in whole numbers, with its tie order and what it names.
+struct WholeConflict : whole::Conflict {
+    std::tuple<int, int, int> order;
+    ClosingProduct limit;
+};
+
+inline Rational rationalOf(const whole::Point& x) { return exact::wideRatioOf<Rational>(x.num, x.den); }
+
+template <typename Number>
+Line<Number> lineIn(const whole::Line& line) {
+    return {exact::wideRatioOf<Number>(line.slope, line.den), exact::wideRatioOf<Number>(line.intercept, line.den)};
+}
+
 // A conflict found in whole numbers in the computation's own.
 template <typename Number>
 Conflict<Number> conflictFrom(const whole::Conflict& found, const std::vector<whole::Line>& lines) {
     const auto number = [](const whole::Point& x) { return exact::wideRatioOf<Number>(x.num, x.den); };
     const whole::Interval& domain = found.domain;
-    Conflict<Number> conflict{
-        {number(domain.low), number(domain.high), domain.lowOpen, domain.highOpen, domain.none}, {}, std::nullopt,
-        {}, {}};
+    Conflict<Number> conflict{{number(domain.low), number(domain.high), domain.lowOpen, domain.highOpen, domain.none},
+                              {},
+                              std::nullopt,
+                              {},
+                              {}};
     conflict.lines.reserve(found.count);
-    for (std::size_t k = found.first; k < found.first + found.count; ++k) {
-        conflict.lines.push_back({exact::wideRatioOf<Number>(lines[k].slope, lines[k].den),
-                                  exact::wideRatioOf<Number>(lines[k].intercept, lines[k].den)});
-    }
+    for (std::size_t k = found.first; k < found.first + found.count; ++k)
+        conflict.lines.push_back(lineIn<Number>(lines[k]));
     if (found.shadow) conflict.shadow = std::pair{number(found.shadow->first), number(found.shadow->second)};
     return conflict;
 }
@@ -524,44 +537,45 @@ struct Conflicts {
     // With a mask, those that can be the least somewhere (the others are above an upper bound of
     // the margin all over their domains), in tie order; without one, none: all of them.
     std::vector<Conflict<Number>> shaping;
-    // In the 128-bit numbers, each of `all` in whole numbers too, for the margin's envelope, where
-    // they all are (whole.size() == all.size()); the closure they are taken over.
+    // In the 128-bit numbers where every conflict's numbers are within the whole numbers' bounds,
+    // the conflicts in whole numbers in place of `all`, with their lines, and the closure they are
+    // taken over (else none, and `whole` empty).
     std::optional<whole::Interval> wholeClosure;
-    std::vector<whole::Conflict> whole;
+    std::vector<WholeConflict> whole;
     std::vector<whole::Line> wholeLines;
-
-    bool allWhole() const { return wholeClosure && whole.size() == all.size(); }
 
     const std::vector<Conflict<Number>>& margin() const { return sources.empty() && putOff.empty() ? all : shaping; }
 };
 
-// The rule's conflict: in the 128-bit numbers, in whole numbers while every one so far was, else
-// as solvedConflict solves it.
-template <typename Number>
-std::optional<Conflict<Number>> conflictIn(Conflicts<Number>& conflicts, const exact::RuleConditions<Number>& conditions,
-                                           const Interval<Number>& closure) {
-    if constexpr (std::is_same_v<Number, Checked>) {
-        if (conflicts.allWhole()) {
-            try {
-                const std::optional<whole::Conflict> found =
-                    whole::conflictOf(wholeConditionsOf(conditions), *conflicts.wholeClosure, conflicts.wholeLines);
-                if (!found) return std::nullopt;
-                conflicts.whole.push_back(*found);
-                return conflictFrom<Checked>(*found, conflicts.wholeLines);
-            } catch (const Overflow&) {
-                conflicts.wholeClosure.reset();
-            }
-        }
-    }
-    return solvedConflict(conditions, closure);
-}
-
+// The rule's conflict, in whole numbers while every one so far was (the first beyond their bounds
+// takes those found so far into `all`), else as solvedConflict solves it.
 template <typename Number>
 void addConflict(Conflicts<Number>& conflicts, const exact::RuleConditions<Number>& conditions,
                  const Interval<Number>& closure, SpurProduct product, std::tuple<int, int, int> order) {
-    if (std::optional<Conflict<Number>> conflict = conflictIn(conflicts, conditions, closure)) {
+    const ClosingProduct limit{product, std::get<1>(order), static_cast<ConflictRule>(std::get<2>(order))};
+    if constexpr (std::is_same_v<Number, Checked>) {
+        if (conflicts.wholeClosure) {
+            try {
+                if (const std::optional<whole::Conflict> found = whole::conflictOf(
+                        wholeConditionsOf(conditions), *conflicts.wholeClosure, conflicts.wholeLines)) {
+                    conflicts.whole.push_back({*found, order, limit});
+                }
+                return;
+            } catch (const Overflow&) {
+                for (const WholeConflict& conflict : conflicts.whole) {
+                    conflicts.all.push_back(conflictFrom<Checked>(conflict, conflicts.wholeLines));
+                    conflicts.all.back().order = conflict.order;
+                    conflicts.all.back().limit = conflict.limit;
+                }
+                conflicts.wholeClosure.reset();
+                conflicts.whole.clear();
+                conflicts.wholeLines.clear();
+            }
+        }
+    }
+    if (std::optional<Conflict<Number>> conflict = solvedConflict(conditions, closure)) {
         conflict->order = order;
-        conflict->limit = {product, std::get<1>(order), static_cast<ConflictRule>(std::get<2>(order))};
+        conflict->limit = limit;
         conflicts.all.push_back(std::move(*conflict));
     }
 }
@@ -795,15 +809,17 @@ void maskConflicts(Conflicts<Number>& conflicts, const MixerDescription& mixer, 
     }
 }
 
+// In whole numbers where asked and they can be (the plan's margin takes them; a margin at one P
+// takes the conflicts as they are).
 template <typename Number>
 Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number>& inputs,
-                              const Interval<Number>& range) {
+                              const Interval<Number>& range, bool inWhole = false) {
     // The closure of the admissible P: the zones and the margin are taken over closures.
     const Interval<Number> closure{range.low, range.high};
     Conflicts<Number> conflicts;
     if constexpr (std::is_same_v<Number, Checked>) {
         try {
-            conflicts.wholeClosure = wholeClosureOf(closure);
+            if (inWhole && inputs.masks.empty()) conflicts.wholeClosure = wholeClosureOf(closure);
         } catch (const Overflow&) {}
     }
     const std::pair<Number, Number> fixed{range.low, range.high};
@@ -820,10 +836,11 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
         std::size_t products = 0;
         exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct) { ++products; });
         const std::size_t most = products * inputs.sweeps.size() * 3;
-        conflicts.all.reserve(most);
         if (conflicts.wholeClosure) {
             conflicts.whole.reserve(most);
             conflicts.wholeLines.reserve(4 * most);
+        } else {
+            conflicts.all.reserve(most);
         }
     }
     exact::forEachCountedProduct(mixer, inputs.orders, [&](SpurProduct product) {
@@ -900,32 +917,32 @@ struct ZoneBounds {
 
 // The zones: what the conflicts' shadows leave of the admissible P, each end named by the conflict that
 // closes it there.
-template <typename Number>
-std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Conflict<Number>>& conflicts, const Interval<Number>& range) {
-    std::vector<const Conflict<Number>*> shadows;
-    for (const Conflict<Number>& conflict : conflicts) {
+template <typename Number, typename Found>
+std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Found>& conflicts, const Number& from, const Number& until) {
+    std::vector<const Found*> shadows;
+    for (const Found& conflict : conflicts) {
         if (conflict.shadow) shadows.push_back(&conflict);
     }
-    std::sort(shadows.begin(), shadows.end(), [](const Conflict<Number>* a, const Conflict<Number>* b) {
+    std::sort(shadows.begin(), shadows.end(), [](const Found* a, const Found* b) {
         return a->shadow->first < b->shadow->first || (a->shadow->first == b->shadow->first && a->order < b->order);
     });
     // An end that a conflict closes names it. Such an end lies inside the admissible P (a shadow's
     // high end above its start, a low end below its end), so never at P1, P2 or where plans stop.
-    const auto limitAt = [](const Conflict<Number>* closer) -> std::optional<ClosingProduct> {
+    const auto limitAt = [](const Found* closer) -> std::optional<ClosingProduct> {
         if (closer == nullptr) return std::nullopt;
         return closer->limit;
     };
     std::vector<ZoneBounds<Number>> zones;
-    Number reach = range.low;                  // forbidden or inadmissible up to here
-    const Conflict<Number>* closer = nullptr;  // what reaches there; none at the admissible range's start
-    const auto addZone = [&](const Number& to, const Conflict<Number>* next) {
+    Number reach = from;            // forbidden or inadmissible up to here
+    const Found* closer = nullptr;  // what reaches there; none at the admissible range's start
+    const auto addZone = [&](const Number& to, const Found* next) {
         if (!(reach < to)) return;
         zones.push_back({reach, to, limitAt(closer), limitAt(next)});
     };
-    for (const Conflict<Number>* conflict : shadows) {
+    for (const Found* conflict : shadows) {
         const auto& [low, high] = *conflict->shadow;
         if (low > reach) {
-            if (low >= range.high) break;
+            if (low >= until) break;
             addZone(low, conflict);
         }
         if (high > reach) {
@@ -935,7 +952,7 @@ std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Conflict<Number>>& con
             closer = conflict;
         }
     }
-    addZone(range.high, nullptr);
+    addZone(until, nullptr);
     return zones;
 }
 
@@ -944,7 +961,7 @@ std::vector<ZoneBounds<Number>> zonesOf(const std::vector<Conflict<Number>>& con
 template <typename Number>
 std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, const Inputs<Number>& inputs,
                                           const Interval<Number>& range) {
-    std::vector<ZoneBounds<Number>> zones = zonesOf(conflicts.all, range);
+    std::vector<ZoneBounds<Number>> zones = zonesOf(conflicts.all, range.low, range.high);
     Conflicts<Number> atEnds;
     const Interval<Number> closure{range.low, range.high};
     for (const MaskRun& run : conflicts.leftOut) {
@@ -957,7 +974,7 @@ std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, co
     if (atEnds.all.empty()) return zones;
     std::vector<Conflict<Number>> all = conflicts.all;
     all.insert(all.end(), atEnds.all.begin(), atEnds.all.end());
-    return zonesOf(all, range);
+    return zonesOf(all, range.low, range.high);
 }
 
 // The margin against P over [low, high]: the least of every conflict's.
@@ -1084,12 +1101,11 @@ std::vector<PlanBest::Ports> portsAt(const MixerDescription& mixer,
     return ports;
 }
 
-// The zones' largest margins, the best plan and the margin's pieces, from the conflicts and the
-// zones, into the answer.
-template <typename Number>
+// The zones' largest margins, the best plan and the margin's pieces, from the margin's envelope,
+// the zones and what limits the margin at a P (leastMarginAt), into the answer.
+template <typename Number, typename LimitAt>
 void marginsIn(Plan& answer, const MixerDescription& mixer, const PlanInputs& plan, const Interval<Number>& range,
-               const std::vector<Conflict<Number>>& conflicts, const std::vector<ZoneBounds<Number>>& zones,
-               const Envelope<Number>& envelope) {
+               const std::vector<ZoneBounds<Number>>& zones, const Envelope<Number>& envelope, const LimitAt& limitAt) {
     // The ends of the admissible P that are no plans.
     const auto opens = [&](const Number& from, const Number& to) {
         return std::pair{range.lowOpen && from == range.low, range.highOpen && to == range.high};
@@ -1104,7 +1120,7 @@ void marginsIn(Plan& answer, const MixerDescription& mixer, const PlanInputs& pl
     const Peak<Number> best = peakOf(envelope, range.low, range.high, range.lowOpen, range.highOpen);
     if (best.margin) {
         const Side side = !best.open ? Side::at : best.fromAbove ? Side::above : Side::below;
-        const std::optional<LeastMargin<Number>> least = leastMarginAt(conflicts, best.at, side);
+        const std::optional<LeastMargin<Number>> least = limitAt(best.at, side);
         answer.best = PlanBest{rationalOf(best.at), {rationalOf(least->margin), least->limit}, best.open};
         answer.best->ports = portsAt(mixer, plan.sweeps, answer.best->at);
     }
@@ -1120,18 +1136,70 @@ void marginsIn(Plan& answer, const MixerDescription& mixer, const PlanInputs& pl
 // The envelope found in whole numbers in the computation's own.
 template <typename Number>
 Envelope<Number> envelopeOf(const std::vector<whole::Node>& nodes) {
-    const auto lineOf = [](const whole::Line& line) {
-        return Line<Number>{exact::wideRatioOf<Number>(line.slope, line.den),
-                            exact::wideRatioOf<Number>(line.intercept, line.den)};
-    };
     Envelope<Number> envelope;
     envelope.reserve(nodes.size());
     for (const whole::Node& node : nodes) {
         const Number x = exact::wideRatioOf<Number>(node.x.num, node.x.den);
-        envelope.push_back({x, node.value ? std::optional<Number>(lineOf(*node.value).at(x)) : std::nullopt,
-                            node.next ? std::optional<Line<Number>>(lineOf(*node.next)) : std::nullopt});
+        envelope.push_back({x, node.value ? std::optional<Number>(lineIn<Number>(*node.value).at(x)) : std::nullopt,
+                            node.next ? std::optional<Line<Number>>(lineIn<Number>(*node.next)) : std::nullopt});
     }
     return envelope;
+}
+
+// leastMarginAt over the conflicts in whole numbers, in the computation's own.
+template <typename Number>
+std::optional<LeastMargin<Number>> leastMarginAt(const std::vector<WholeConflict>& conflicts,
+                                                 const std::vector<whole::Line>& lines, const Number& p, Side side) {
+    std::optional<LeastMargin<Number>> least;
+    for (const WholeConflict& conflict : conflicts) {
+        const whole::Interval& domain = conflict.domain;
+        if (domain.none) continue;
+        const Number low = exact::wideRatioOf<Number>(domain.low.num, domain.low.den),
+                     high = exact::wideRatioOf<Number>(domain.high.num, domain.high.den);
+        const bool reaches = side == Side::at ? (low < p || (low == p && !domain.lowOpen)) &&
+                                                    (p < high || (p == high && !domain.highOpen))
+                             : side == Side::above ? low <= p && p < high
+                                                   : low < p && p <= high;
+        if (!reaches) continue;
+        std::optional<Number> margin;
+        for (std::size_t k = conflict.first; k < conflict.first + conflict.count; ++k) {
+            const Number v = lineIn<Number>(lines[k]).at(p);
+            if (!margin || v > *margin) margin = v;
+        }
+        if (!least || *margin < least->margin) least = LeastMargin<Number>{*margin, conflict.limit};
+    }
+    return least;
+}
+
+// The zones in the computation's own numbers.
+template <typename Number>
+std::vector<ZoneBounds<Number>> zonesIn(const std::vector<ZoneBounds<whole::Point>>& zones) {
+    std::vector<ZoneBounds<Number>> result;
+    for (const ZoneBounds<whole::Point>& zone : zones) {
+        result.push_back({exact::wideRatioOf<Number>(zone.from.num, zone.from.den),
+                          exact::wideRatioOf<Number>(zone.to.num, zone.to.den), zone.fromLimit, zone.toLimit});
+    }
+    return result;
+}
+
+// The zones and the margins from the conflicts in whole numbers: the envelope's values and the
+// peaks in the 128-bit numbers, or where those do not hold them in GMP's rationals.
+void wholeMarginsIn(Plan& answer, const MixerDescription& mixer, const PlanInputs& plan, const Interval<Checked>& range,
+                    const Conflicts<Checked>& found) {
+    const whole::Interval& closure = *found.wholeClosure;
+    const std::vector<ZoneBounds<whole::Point>> zones = zonesOf(found.whole, closure.low, closure.high);
+    answer.zones = rationalZones(zones);
+    const std::vector<whole::Node> nodes = whole::leastOf(found.whole, found.wholeLines, closure.low, closure.high);
+    const auto margins = [&]<typename Number>(const Interval<Number>& in) {
+        marginsIn(answer, mixer, plan, in, zonesIn<Number>(zones), envelopeOf<Number>(nodes),
+                  [&](const Number& p, Side side) { return leastMarginAt(found.whole, found.wholeLines, p, side); });
+    };
+    try {
+        margins(range);
+    } catch (const Overflow&) {
+        answer.best.reset();
+        margins(rationalInterval(range));
+    }
 }
 
 template <typename Number>
@@ -1141,23 +1209,26 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
     const Interval<Number> range = admissibleOf(mixer, inputs);
     answer.admissible = planRangeOf(rationalInterval(range));
     if (!answer.admissible) return answer;
-    const Conflicts<Number> found = conflictsOf(mixer, inputs, range);
+    const Conflicts<Number> found = conflictsOf(mixer, inputs, range, true);
+    if constexpr (std::is_same_v<Number, Checked>) {
+        if (found.wholeClosure) {
+            wholeMarginsIn(answer, mixer, plan, range, found);
+            return answer;
+        }
+    }
     const std::vector<Conflict<Number>>& conflicts = found.margin();
     const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
     answer.zones = rationalZones(zones);
+    const auto limitAt = [&]<typename N>(const std::vector<Conflict<N>>& of) {
+        return [&of](const N& p, Side side) { return leastMarginAt(of, p, side); };
+    };
     if constexpr (std::is_same_v<Number, Checked>) {
-        // The margin's envelope in whole numbers where the conflicts are, else as the conflicts
-        // are. Its values, and the peaks, take larger numbers than the conflicts and zones: where
-        // the 128-bit numbers do not hold them, they are taken on in GMP's rationals, the envelope
-        // from the whole numbers or from the conflicts as they are, each merge in the fast numbers
-        // where it fits.
-        std::optional<std::vector<whole::Node>> nodes;
-        if (found.allWhole()) {
-            nodes = whole::leastOf(found.whole, found.wholeLines, found.wholeClosure->low, found.wholeClosure->high);
-        }
+        // The margin's envelope takes larger numbers than the conflicts and zones: where the
+        // 128-bit numbers do not hold it, it is taken on in GMP's rationals from the conflicts as
+        // they are, each merge in the fast numbers where it fits.
         try {
-            marginsIn(answer, mixer, plan, range, conflicts, zones,
-                      nodes ? envelopeOf<Checked>(*nodes) : marginEnvelope(conflicts, range.low, range.high));
+            marginsIn(answer, mixer, plan, range, zones, marginEnvelope(conflicts, range.low, range.high),
+                      limitAt(conflicts));
         } catch (const Overflow&) {
             std::vector<Conflict<Rational>> exactConflicts;
             exactConflicts.reserve(conflicts.size());
@@ -1168,12 +1239,12 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
             }
             answer.best.reset();
             const Interval<Rational> exactRange = rationalInterval(range);
-            marginsIn(answer, mixer, plan, exactRange, exactConflicts, exactZones,
-                      nodes ? envelopeOf<Rational>(*nodes)
-                            : marginEnvelope(exactConflicts, exactRange.low, exactRange.high));
+            marginsIn(answer, mixer, plan, exactRange, exactZones,
+                      marginEnvelope(exactConflicts, exactRange.low, exactRange.high), limitAt(exactConflicts));
         }
     } else {
-        marginsIn(answer, mixer, plan, range, conflicts, zones, marginEnvelope(conflicts, range.low, range.high));
+        marginsIn(answer, mixer, plan, range, zones, marginEnvelope(conflicts, range.low, range.high),
+                  limitAt(conflicts));
     }
     return answer;
 }

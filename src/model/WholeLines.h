@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -55,28 +56,42 @@ inline Point boundedPoint(Wide num, Wide den) {
     return {num, den};
 }
 
-// (slope * x + intercept) / den, den > 0.
+// (slope * x + intercept) / den, den > 0; the slope and den within 32 bits by their bounds.
 struct Line {
-    Wide slope;
     Wide intercept;
-    Wide den;
+    std::int32_t slope;
+    std::int32_t den;
+
+    static Line of(Wide slope, Wide intercept, Wide den) {
+        return {intercept, static_cast<std::int32_t>(slope), static_cast<std::int32_t>(den)};
+    }
 };
+
+// -1, 0 or 1 as a is below, at or above b.
+inline int compare(const Point& a, const Point& b) {
+    const Wide left = a.num * b.den, right = b.num * a.den;
+    return left < right ? -1 : left > right ? 1 : 0;
+}
 
 // The sign of a - b at x.
 inline int differenceAt(const Line& a, const Line& b, const Point& x) {
-    const Wide v = (a.slope * b.den - b.slope * a.den) * x.num + (a.intercept * b.den - b.intercept * a.den) * x.den;
+    const Wide slopes = std::int64_t{a.slope} * b.den - std::int64_t{b.slope} * a.den;
+    const Wide v = slopes * x.num + (a.intercept * b.den - b.intercept * a.den) * x.den;
     return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
-inline bool steeper(const Line& a, const Line& b) { return a.slope * b.den > b.slope * a.den; }
+inline bool steeper(const Line& a, const Line& b) {
+    return std::int64_t{a.slope} * b.den > std::int64_t{b.slope} * a.den;
+}
 
 inline bool sameLine(const Line& a, const Line& b) {
-    return a.slope * b.den == b.slope * a.den && a.intercept * b.den == b.intercept * a.den;
+    return std::int64_t{a.slope} * b.den == std::int64_t{b.slope} * a.den && a.intercept * b.den == b.intercept * a.den;
 }
 
 // Where two lines of different slopes meet.
 inline Point crossing(const Line& a, const Line& b) {
-    Wide num = b.intercept * a.den - a.intercept * b.den, den = a.slope * b.den - b.slope * a.den;
+    Wide num = b.intercept * a.den - a.intercept * b.den,
+         den = std::int64_t{a.slope} * b.den - std::int64_t{b.slope} * a.den;
     if (den < 0) {
         num = -num;
         den = -den;
@@ -138,7 +153,7 @@ inline constexpr std::size_t maxConditions = 9;
 inline constexpr std::size_t maxProjected = 20;
 
 struct Conditions {
-    std::array<Condition, maxConditions> items{};
+    std::array<Condition, maxConditions> items;  // the first `size` of them
     std::size_t size = 0;
 };
 
@@ -175,7 +190,8 @@ inline bool bounded(Wide value, Wide limit) { return -limit < value && value < l
 
 // The conflict of the conditions over `range`, its lines added to `lines`; none where it cannot
 // count. Overflow where what is left is beyond the bounds.
-inline std::optional<Conflict> conflictOf(const Conditions& conditions, const Interval& range, std::vector<Line>& lines) {
+inline std::optional<Conflict> conflictOf(const Conditions& conditions, const Interval& range,
+                                          std::vector<Line>& lines) {
     std::array<Projected, maxProjected> projected;
     const std::size_t count = withoutFirst(conditions, projected);
     Conflict conflict{range, lines.size(), 0, std::nullopt};
@@ -190,9 +206,9 @@ inline std::optional<Conflict> conflictOf(const Conditions& conditions, const In
         if (c.t == 0) {
             conflict.domain.meet(c.p, c.constant, c.strict);
         } else if (c.t > 0) {
-            lines.push_back({-c.p, -c.constant, c.t});
+            lines.push_back(Line::of(-c.p, -c.constant, c.t));
         } else {
-            lines.push_back({c.p, c.constant, -c.t});
+            lines.push_back(Line::of(c.p, c.constant, -c.t));
         }
     }
     conflict.count = lines.size() - conflict.first;
@@ -247,7 +263,7 @@ inline void append(std::vector<Node>& out, std::size_t start, const Node& node, 
 // A margin over [low, high] that is +infinity outside the domain and at its open ends, and the
 // largest of the lines inside it (at least one), appended to `out`.
 inline void largestOf(const Interval& domain, std::span<const Line> lines, const Point& low, const Point& high,
-                     std::vector<Node>& out) {
+                      std::vector<Node>& out) {
     const std::size_t start = out.size();
     if (low < domain.low) detail::append(out, start, {low, nullptr, nullptr});
     // The largest line at x, and of those the steepest, which stays largest just after x.
@@ -293,11 +309,12 @@ inline void lesserEnvelope(std::span<const Node> a, std::span<const Node> b, std
     using detail::append;
     using detail::lesser;
     const std::size_t start = out.size();
-    std::size_t i = 0, j = 0;  // the nodes at or before x
+    std::size_t i = 0, j = 0;             // the nodes at or before x
+    int order = compare(a[0].x, b[0].x);  // of the next nodes of each
     while (true) {
-        const Point x = a[i].x < b[j].x ? a[i].x : b[j].x;
+        const Point x = order <= 0 ? a[i].x : b[j].x;
         // Moving on: the node at x, or the line through x.
-        const bool atA = a[i].x == x, atB = b[j].x == x;
+        const bool atA = order <= 0, atB = order >= 0;
         const Line* va = atA ? a[i].value : a[i - 1].next;
         const Line* vb = atB ? b[j].value : b[j - 1].next;
         const Line* la = atA ? a[i].next : a[i - 1].next;
@@ -308,7 +325,8 @@ inline void lesserEnvelope(std::span<const Node> a, std::span<const Node> b, std
             append(out, start, {x, lesser(va, vb, x), nullptr}, true);
             return;
         }
-        const Point& end = a[i].x < b[j].x ? a[i].x : b[j].x;
+        order = compare(a[i].x, b[j].x);
+        const Point& end = order <= 0 ? a[i].x : b[j].x;
         if (la == nullptr || lb == nullptr) {
             append(out, start, {x, lesser(va, vb, x), la != nullptr ? la : lb});
             continue;
@@ -330,8 +348,9 @@ inline void lesserEnvelope(std::span<const Node> a, std::span<const Node> b, std
 // The least of the conflicts' margins over [low, high], pointwise (+infinity where there are
 // none): merged as a merge sort merges, bottom up, each merge of two of like size, the envelopes
 // waiting for their partner in one buffer for each size, which every merge reuses.
-inline std::vector<Node> leastOf(std::span<const Conflict> conflicts, const std::vector<Line>& lines,
-                                 const Point& low, const Point& high) {
+template <typename Conflicts>
+std::vector<Node> leastOf(const Conflicts& conflicts, const std::vector<Line>& lines, const Point& low,
+                          const Point& high) {
     if (conflicts.empty()) {
         if (low == high) return {{low, nullptr, nullptr}};
         return {{low, nullptr, nullptr}, {high, nullptr, nullptr}};
@@ -342,7 +361,7 @@ inline std::vector<Node> leastOf(std::span<const Conflict> conflicts, const std:
         into.clear();
         lesserEnvelope(a, b, into);
     };
-    for (const Conflict& conflict : conflicts) {
+    for (const Conflict& conflict : conflicts) {  // each a Conflict, or made of one
         carried.clear();
         largestOf(conflict.domain, std::span(lines).subspan(conflict.first, conflict.count), low, high, carried);
         std::size_t rank = 0;

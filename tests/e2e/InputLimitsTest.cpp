@@ -163,11 +163,13 @@ TEST(InputLimits, TheWorkOfACommandLineIsBounded) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A run whose memory runs out (its address space limited) says so and ends with status 2,
 // whether the program's own allocation or one of the exact numbers' (GMP's) fails: the plan
-// under several limits meets both (GMP's own end is an abort, status 134), the menus reading a
-// large key script the program's own.
+// under several limits meets both (GMP's own end is an abort, status 134), its guard of twenty
+// decimals beyond what the fast numbers hold, the menus reading a large key script the program's
+// own.
 TEST(InputLimits, MemoryRunningOutIsSaidAndStatus2) {
-    std::vector<std::string> plan = {"plan", "--type",  "1",     "--fixed",    "out=10:2000", "--orders",
-                                     "2:20", "--guard", "0.015", "--passband", "990:2230"};
+    std::vector<std::string> plan = {
+        "plan",       "--type",  "1", "--fixed", "out=10:2000", "--orders", "2:20", "--guard", "0.01500000000000000001",
+        "--passband", "990:2230"};
     for (int sweep = 0; sweep < 100; ++sweep) {
         const std::string low = std::to_string(1010 + 10 * sweep);
         plan.insert(plan.end(), {"--sweep", low + ".125:" + low + "5.375"});

@@ -1202,8 +1202,11 @@ void wholeMarginsIn(Plan& answer, const MixerDescription& mixer, const PlanInput
     }
 }
 
+// What ends a plan asked of the whole numbers alone where they do not hold it.
+struct NotWhole {};
+
 template <typename Number>
-Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
+Plan planIn(const MixerDescription& mixer, const PlanInputs& plan, const bool& wholeOnly) {
     Plan answer;
     const Inputs<Number> inputs = inputsOf<Number>(plan);
     const Interval<Number> range = admissibleOf(mixer, inputs);
@@ -1216,6 +1219,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan) {
             return answer;
         }
     }
+    if (wholeOnly) throw NotWhole{};
     const std::vector<Conflict<Number>>& conflicts = found.margin();
     const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
     answer.zones = rationalZones(zones);
@@ -1407,18 +1411,29 @@ std::optional<PlanMargin> marginAt(const MixerDescription& mixer, const PlanInpu
 }
 
 Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs) {
-    if (mixer.fixedCase == FixedCase::none) return {};
+    return *solvePlanIn(PlanNumbers::fastest, mixer, inputs);
+}
+
+std::optional<Plan> solvePlanIn(PlanNumbers numbers, const MixerDescription& mixer, const PlanInputs& inputs) {
+    if (mixer.fixedCase == FixedCase::none) return Plan{};
+    const bool wholeOnly = numbers == PlanNumbers::wholeOnly;
     // A mask's slopes make the envelope's crossings too large for the 128-bit numbers: GMP's
     // rationals from the start.
-    if (inputs.decibels && !inputs.decibels->masks.empty()) return planIn<Rational>(mixer, inputs);
+    const bool masks = inputs.decibels && !inputs.decibels->masks.empty();
+    if (numbers == PlanNumbers::rationals || (masks && !wholeOnly)) return planIn<Rational>(mixer, inputs, false);
+    if (masks) return std::nullopt;
     // The frequencies as whole numbers keep the 128-bit numbers' parts small whatever decimals
     // they have; the answer is the same, scaled back.
-    if (const std::optional<mpz_class> scale = gridOf(inputs)) {
-        Plan scaled = solved(&planIn<Checked>, &planIn<Rational>, mixer, scaledBy(inputs, *scale));
-        unscale(scaled, mixer, inputs, *scale);
-        return scaled;
-    }
-    return solved(&planIn<Checked>, &planIn<Rational>, mixer, inputs);
+    const std::optional<mpz_class> scale = gridOf(inputs);
+    try {
+        Plan answer = wholeOnly ? planIn<Checked>(mixer, scale ? scaledBy(inputs, *scale) : inputs, true)
+                                : solved(&planIn<Checked>, &planIn<Rational>, mixer,
+                                         scale ? scaledBy(inputs, *scale) : inputs, false);
+        if (scale) unscale(answer, mixer, inputs, *scale);
+        return answer;
+    } catch (const Overflow&) {
+    } catch (const NotWhole&) {}
+    return std::nullopt;
 }
 
 }  // namespace mixchart

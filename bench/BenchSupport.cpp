@@ -166,4 +166,17 @@ bool ScanPlan::isPlan(double p) const {
     return true;
 }
 
+long peakKibOf(const std::vector<std::string>& arguments, bool outputToPipe) {
+    std::vector<std::string> launched{MIXCHART_PROGRAM};
+    launched.insert(launched.end(), arguments.begin(), arguments.end());
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0) return 0;
+    const ProcessRun run = runProcess(MIXCHART_PEAK_LAUNCHER, launched, outputToPipe, report[1]);
+    close(report[1]);
+    char text[32] = {};
+    const ssize_t length = read(report[0], text, sizeof text - 1);
+    close(report[0]);
+    return run.succeeded && length > 0 ? std::atol(text) : 0;
+}
+
 }  // namespace mixchart::bench

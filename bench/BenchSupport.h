@@ -108,6 +108,10 @@ struct ProcessRun {
 ProcessRun runProcess(std::string program, const std::vector<std::string>& arguments, bool outputToPipe,
                       int report = -1);
 
+// The program's peak memory in KiB when run with the arguments, through the launcher (see
+// PeakLauncher.cpp); 0 when that run did not end with status 0.
+long peakKibOf(const std::vector<std::string>& arguments, bool outputToPipe);
+
 // Ends the benchmarks with a message on standard error: a set-up that does not give the
 // workload it claims measures nothing.
 [[noreturn]] void setupFailed(const std::string& message);

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "model/Bands.h"
@@ -135,44 +137,10 @@ FairScan fairScan(const MixerDescription& mixer, const PlanInputs& plan, int ste
     return scan;
 }
 
-// The exact plan and the fair scan of 10,000 steps timed in turn, each iteration one of each, so
-// that both see the machine alike; the ratio, the zones each finds, and the zones the scan still
-// misses at 30,000 steps.
-void PlanFairScan(benchmark::State& bench, bool withPassband) {
-    const MixerDescription mixer = planMixer();
-    PlanInputs inputs = planInputs();
-    if (!withPassband) inputs.passband.reset();
-    double exactSeconds = 0, scanSeconds = 0;
-    std::size_t zones = 0;
-    int scanZones = 0;
-    for (auto _ : bench) {
-        const auto start = std::chrono::steady_clock::now();
-        const Plan solved = solvePlan(mixer, inputs);
-        exactSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        zones = solved.zones.size();
-        const FairScan scan = fairScan(mixer, inputs, scanSteps);
-        scanSeconds += scan.seconds;
-        scanZones = scan.zones;
-    }
-    bench.counters["exact_ms"] = 1000 * exactSeconds / static_cast<double>(bench.iterations());
-    bench.counters["scan_ms"] = 1000 * scanSeconds / static_cast<double>(bench.iterations());
-    bench.counters["fair_ratio"] = scanSeconds / exactSeconds;
-    bench.counters["zones"] = static_cast<double>(zones);
-    bench.counters["scan_zones"] = scanZones;
-    bench.counters["missed_at_30000"] = static_cast<double>(zones) - fairScan(mixer, inputs, 30000).zones;
-}
-BENCHMARK_CAPTURE(PlanFairScan, passband, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(PlanFairScan, window, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-// The same plan with inputs of more decimals, which must not fall off the fast numbers: the guard,
-// or the sweeps and the passband as kHz-style decimals, or every input with four decimals.
-PlanInputs withDecimals(const char* guard, bool kHzSweeps, bool fourDecimals) {
+// The plan's inputs with more decimals, which must not fall off the fast numbers: the guard, or
+// the sweeps and the passband as kHz-style decimals, or every input with four decimals; or
+// without the passband (100 zones, some of them narrow).
+PlanInputs withDecimals(const char* guard, bool kHzSweeps, bool fourDecimals, bool passband = true) {
     PlanInputs inputs = planInputs();
     inputs.guard = *rationalOfDecimal(guard);
     if (kHzSweeps) {
@@ -189,32 +157,96 @@ PlanInputs withDecimals(const char* guard, bool kHzSweeps, bool fourDecimals) {
                          {*rationalOfDecimal("1200.1234"), *rationalOfDecimal("1205.4321")}};
         inputs.passband = Passband{*rationalOfDecimal("990.1234"), *rationalOfDecimal("1230.4321")};
     }
+    if (!passband) inputs.passband.reset();
     return inputs;
 }
 
-void HeaviestPlanWith(benchmark::State& bench, const char* guard, bool kHzSweeps, bool fourDecimals) {
-    solvePlanTimed(bench, planMixer(), withDecimals(guard, kHzSweeps, fourDecimals));
+// The exact plan and the fair scan of 10,000 steps timed in turn, each iteration one of each, so
+// that both see the machine alike. The benchmark's time is the exact plan's; with it the ratio,
+// the scan's time, the zones each finds, and the zones the scan still misses at 30,000 steps.
+void PlanFairScan(benchmark::State& bench, const char* guard, bool kHzSweeps, bool fourDecimals, bool passband) {
+    const MixerDescription mixer = planMixer();
+    const PlanInputs inputs = withDecimals(guard, kHzSweeps, fourDecimals, passband);
+    double exactSeconds = 0, scanSeconds = 0;
+    std::size_t zones = 0;
+    int scanZones = 0;
+    for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
+        const Plan solved = solvePlan(mixer, inputs);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bench.SetIterationTime(seconds);
+        exactSeconds += seconds;
+        zones = solved.zones.size();
+        const FairScan scan = fairScan(mixer, inputs, scanSteps);
+        scanSeconds += scan.seconds;
+        scanZones = scan.zones;
+    }
+    bench.counters["scan_ms"] = 1000 * scanSeconds / static_cast<double>(bench.iterations());
+    bench.counters["fair_ratio"] = scanSeconds / exactSeconds;
+    bench.counters["zones"] = static_cast<double>(zones);
+    bench.counters["scan_zones"] = scanZones;
+    bench.counters["missed_at_30000"] = static_cast<double>(zones) - fairScan(mixer, inputs, 30000).zones;
 }
-BENCHMARK_CAPTURE(HeaviestPlanWith, guard_0_015, "0.015", false, false)
+BENCHMARK_CAPTURE(PlanFairScan, passband, "1", false, false, true)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(HeaviestPlanWith, guard_0_005, "0.005", false, false)
+BENCHMARK_CAPTURE(PlanFairScan, window, "1", false, false, false)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(HeaviestPlanWith, guard_1_0000001, "1.0000001", false, false)
+BENCHMARK_CAPTURE(PlanFairScan, guard_0_015, "0.015", false, false, true)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(HeaviestPlanWith, kHz_sweeps, "1", true, false)
+BENCHMARK_CAPTURE(PlanFairScan, guard_0_005, "0.005", false, false, true)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(HeaviestPlanWith, four_decimals, "0.0125", false, true)
+BENCHMARK_CAPTURE(PlanFairScan, guard_1_0000001, "1.0000001", false, false, true)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(PlanFairScan, kHz_sweeps, "1", true, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(PlanFairScan, four_decimals, "0.0125", false, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// Twenty receive bands that share the IF, 11 apart within the preselector, at a guard of 0.005:
+// the plan in process, and the plan command's peak memory as a process.
+void TwentySweepsPlan(benchmark::State& bench) {
+    PlanInputs inputs = withDecimals("0.005", false, false);
+    std::vector<std::string> command{"plan",       "--type", "1",       "--fixed", "out=10:2000", "--orders", "2:20",
+                                     "--products", "all",    "--guard", "0.005",   "--passband",  "990:1230"};
+    inputs.sweeps.clear();
+    for (int k = 0; k < 20; ++k) {
+        inputs.sweeps.emplace_back(1000 + 11 * k, 1005 + 11 * k);
+        command.insert(command.end(), {"--sweep", std::to_string(1000 + 11 * k) + ":" + std::to_string(1005 + 11 * k)});
+    }
+    solvePlanTimed(bench, planMixer(), inputs);
+    const long peakKib = peakKibOf(command, true);
+    if (peakKib == 0) bench.SkipWithError("the plan command's peak memory could not be measured");
+    bench.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
+}
+BENCHMARK(TwentySweepsPlan)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace mixchart::bench

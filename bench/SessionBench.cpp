@@ -18,21 +18,6 @@ ProcessRun runProgram(const std::vector<std::string>& arguments, bool outputToPi
     return runProcess(MIXCHART_PROGRAM, arguments, outputToPipe);
 }
 
-// The program's peak memory in KiB, from one more run through the launcher (see
-// PeakLauncher.cpp); 0 when that run did not end with status 0.
-long peakKibOf(const std::vector<std::string>& arguments, bool outputToPipe) {
-    std::vector<std::string> launched{MIXCHART_PROGRAM};
-    launched.insert(launched.end(), arguments.begin(), arguments.end());
-    int report[2] = {-1, -1};
-    if (pipe2(report, O_CLOEXEC) != 0) return 0;
-    const ProcessRun run = runProcess(MIXCHART_PEAK_LAUNCHER, launched, outputToPipe, report[1]);
-    close(report[1]);
-    char text[32] = {};
-    const ssize_t length = read(report[0], text, sizeof text - 1);
-    close(report[0]);
-    return run.succeeded && length > 0 ? std::atol(text) : 0;
-}
-
 // The floor of any command: a process that does nothing, linked as the program is (a static
 // PIE), started as the program is; and /bin/true, a dynamic one, beside it.
 ProcessRun runDoNothing(bool outputToPipe) { return runProcess(MIXCHART_DO_NOTHING, {}, outputToPipe); }

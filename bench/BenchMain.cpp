@@ -80,6 +80,7 @@ constexpr Target targets[] = {
     {"TableJson", "", 200, "us"},
     {"ChartSvg", "", 600, "us"},
     {"ChartSvg", "svg_bytes", 90000, "bytes"},
+    {"ChartSvg", "floor_ratio", 2, "x"},
     {"ChartSvgFloor", "", std::nullopt, "us"},
     {"WindowHeaviestChart", "", 20, "ms"},
     // Many frequencies in one table run: 10,000 heaviest tables as one process, their floor in

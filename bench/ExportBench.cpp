@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -37,19 +40,6 @@ void TableJson(benchmark::State& bench) {
     }
 }
 BENCHMARK(TableJson)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
-
-// The heaviest chart's drawing list written as SVG.
-void ChartSvg(benchmark::State& bench) {
-    const DrawingList chart = drawChart(stateAfterKeys(heaviestChartKeys));
-    std::size_t bytes = 0;
-    for (auto _ : bench) {
-        const std::string svg = chartSvg(chart);
-        bytes = svg.size();
-        benchmark::DoNotOptimize(svg.data());
-    }
-    bench.counters["svg_bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(ChartSvg)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // A piece of an SVG's text: bytes as they are, then a number in an attribute as its sign, whole
 // part and decimals (the fraction's digits as a whole number, and how many digits it has).
@@ -102,14 +92,15 @@ std::vector<SvgPiece> piecesOf(std::string_view svg) {
 // The floor of ChartSvg: the finished SVG's bytes made with the least work each element needs,
 // its text between the numbers appended to a string reserved for it, and its numbers, parsed
 // beforehand, written as whole numbers with to_chars.
-void ChartSvgFloor(benchmark::State& bench) {
-    const std::string svg = chartSvg(drawChart(stateAfterKeys(heaviestChartKeys)));
-    const std::vector<SvgPiece> pieces = piecesOf(svg);
-    const auto write = [&] {
+class SvgFloor {
+public:
+    explicit SvgFloor(std::string svg) : svg_(std::move(svg)), pieces_(piecesOf(svg_)) {}
+
+    std::string write() const {
         std::string out;
-        out.reserve(svg.size());
+        out.reserve(svg_.size());
         char text[24];
-        for (const SvgPiece& piece : pieces) {
+        for (const SvgPiece& piece : pieces_) {
             out += piece.literal;
             if (!piece.number) continue;
             if (piece.negative) out += '-';
@@ -121,17 +112,54 @@ void ChartSvgFloor(benchmark::State& bench) {
             out.append(text, static_cast<std::size_t>(end - text));
         }
         return out;
-    };
-    if (write() != svg) return bench.SkipWithError("the floor does not write the chart's SVG");
+    }
+    bool writesTheSvg() const { return write() == svg_; }
+    std::size_t bytes() const { return svg_.size(); }
+    std::size_t numbers() const {
+        return static_cast<std::size_t>(
+            std::count_if(pieces_.begin(), pieces_.end(), [](const SvgPiece& p) { return p.number; }));
+    }
+
+private:
+    std::string svg_;
+    std::vector<SvgPiece> pieces_;
+};
+
+void ChartSvgFloor(benchmark::State& bench) {
+    const SvgFloor floor(chartSvg(drawChart(stateAfterKeys(heaviestChartKeys))));
+    if (!floor.writesTheSvg()) return bench.SkipWithError("the floor does not write the chart's SVG");
     for (auto _ : bench) {
-        const std::string out = write();
+        const std::string out = floor.write();
         benchmark::DoNotOptimize(out.data());
     }
-    bench.counters["svg_bytes"] = static_cast<double>(svg.size());
-    bench.counters["numbers"] =
-        static_cast<double>(std::count_if(pieces.begin(), pieces.end(), [](const SvgPiece& p) { return p.number; }));
+    bench.counters["svg_bytes"] = static_cast<double>(floor.bytes());
+    bench.counters["numbers"] = static_cast<double>(floor.numbers());
 }
 BENCHMARK(ChartSvgFloor)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The heaviest chart's drawing list written as SVG; and its floor timed in turn with it, each
+// iteration one of each, for the ratio of the two.
+void ChartSvg(benchmark::State& bench) {
+    const DrawingList chart = drawChart(stateAfterKeys(heaviestChartKeys));
+    const SvgFloor floor(chartSvg(chart));
+    if (!floor.writesTheSvg()) return bench.SkipWithError("the floor does not write the chart's SVG");
+    double writerSeconds = 0, floorSeconds = 0;
+    for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string svg = chartSvg(chart);
+        benchmark::DoNotOptimize(svg.data());
+        const auto between = std::chrono::steady_clock::now();
+        const std::string out = floor.write();
+        benchmark::DoNotOptimize(out.data());
+        const auto end = std::chrono::steady_clock::now();
+        bench.SetIterationTime(std::chrono::duration<double>(between - start).count());
+        writerSeconds += std::chrono::duration<double>(between - start).count();
+        floorSeconds += std::chrono::duration<double>(end - between).count();
+    }
+    bench.counters["svg_bytes"] = static_cast<double>(floor.bytes());
+    bench.counters["floor_ratio"] = writerSeconds / floorSeconds;
+}
+BENCHMARK(ChartSvg)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace mixchart::bench

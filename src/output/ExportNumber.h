@@ -18,4 +18,8 @@ inline constexpr std::size_t longestSingleText = 16;
 // A single in that form at `at`, which has room for longestSingleText characters; the end of it.
 char* writeNumber(char* at, float value);
 
+// A double as printf's %g writes it, six significant digits (std::to_chars's general form with
+// precision 6), at `at`, which has room for 32 characters; the end of it.
+char* writeSixDigits(char* at, double value);
+
 }  // namespace mixchart

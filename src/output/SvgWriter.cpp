@@ -66,9 +66,22 @@ public:
     explicit SvgText(std::size_t expected) : text_(expected, '\0') {}
 
     SvgText& operator<<(std::string_view piece) {
-        char* at = room(piece.size());
-        std::memcpy(at, piece.data(), piece.size());
-        used_ += piece.size();
+        const std::size_t n = piece.size();
+        char* at = room(n);
+        const char* from = piece.data();
+        // Most pieces are short: two copies of a fixed size that overlap, without a call.
+        if (n >= 8 && n <= 16) {
+            std::memcpy(at, from, 8);
+            std::memcpy(at + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(at, from, 4);
+            std::memcpy(at + n - 4, from + n - 4, 4);
+        } else if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
+        } else {
+            std::memcpy(at, from, n);
+        }
+        used_ += n;
         return *this;
     }
     template <std::size_t N>
@@ -102,8 +115,7 @@ public:
             return;
         }
         char* at = room(maxNumber);
-        used_ +=
-            static_cast<std::size_t>(std::to_chars(at, at + maxNumber, value, std::chars_format::general, 6).ptr - at);
+        used_ += static_cast<std::size_t>(writeSixDigits(at, value) - at);
     }
 
     std::string finish() {
@@ -226,7 +238,16 @@ const std::array<std::string, 256>& escapedCodes() {
 
 void appendEscaped(SvgText& out, std::string_view codes) {
     const std::array<std::string, 256>& escaped = escapedCodes();
-    for (const char code : codes) out << std::string_view(escaped[static_cast<unsigned char>(code)]);
+    for (const char code : codes) {
+        // Printable ASCII is itself in code page 437 and in UTF-8; only XML's five are escaped.
+        const bool plain =
+            code >= ' ' && code <= '~' && code != '&' && code != '<' && code != '>' && code != '"' && code != '\'';
+        if (plain) {
+            out << code;
+        } else {
+            out << std::string_view(escaped[static_cast<unsigned char>(code)]);
+        }
+    }
 }
 
 // What a browser shows over a spur line: its letter, N and M, its kind and its level,
@@ -237,8 +258,7 @@ void appendSpurTitle(SvgText& out, const LineStep& line) {
         appendEscaped(out, std::string_view(reinterpret_cast<const char*>(&line.label), 1));
         out << "  ";
     }
-    out << "N= " << std::string_view(bareNumber(line.n)) << " M= " << std::string_view(bareNumber(line.m)) << "  "
-        << line.productKind;
+    out << "N= " << int{line.n} << " M= " << int{line.m} << "  " << line.productKind;
     if (line.level) out << "  " << std::string_view(bareNumber(*line.level)) << " dBc";
     out << "</title>";
 }

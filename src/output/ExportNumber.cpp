@@ -31,11 +31,11 @@ void appendNumber(std::string& out, double value) { appendShortest(out, value); 
 char* writeNumber(char* at, float value) { return writeShortest(at, longestSingleText, value); }
 
 char* writeSixDigits(char* at, double value) {
-    // Rounded to six digits in double: value * 10^k (below 10^6, 10^k exact) is within half a
-    // unit in its last place, below 10^-10, of exact, so it decides the rounding wherever the
-    // exact product is not within 10^-9 of a half. Near a half (a tie or nearly), outside
-    // 10^-4 .. 10^5 (an exponent), where it carries into a seventh digit and at 0, std::to_chars
-    // decides.
+    // Rounded to six digits in double: value * 10^k (10^k exact, the product below 10^6) is
+    // rounded once, and rounding keeps order, so a product above a half lands above it or on it,
+    // one below it below or on it. The rounding is decided wherever the product is not at a half;
+    // within 10^-9 of one (a tie, or near enough to leave alone), outside 10^-4 .. 10^5 (an
+    // exponent), where it carries into a seventh digit and at 0, std::to_chars decides.
     static constexpr std::array<double, 10> powers{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e-4 && magnitude < 1e5) {

@@ -42,7 +42,8 @@ bool isOptionLike(std::string_view argument) {
 // value, in the program's or the command's scope, is checked for one (given after "=", or as the
 // next argument if that is not an option), a short flag for anything after its letter, and "--"
 // for anything after it.
-void requireValues(const CLI::App& app, const std::vector<std::string>& arguments) {
+// The scope it ends in: the command named, or the program's.
+const CLI::App* requireValues(const CLI::App& app, const std::vector<std::string>& arguments) {
     const CLI::App* scope = &app;
     const auto where = [&] { return scope == &app ? std::string("mixchart") : "'" + scope->get_name() + "'"; };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -57,7 +58,7 @@ void requireValues(const CLI::App& app, const std::vector<std::string>& argument
         }
         if (argument == "--") {
             // What follows the end of the options is positional, and nothing takes positionals.
-            if (i + 1 == arguments.size()) return;
+            if (i + 1 == arguments.size()) return scope;
             const std::string& next = arguments[i + 1];
             throw UsageError{next.empty() ? "''" : next, "an argument " + where() + " does not take"};
         }
@@ -77,6 +78,7 @@ void requireValues(const CLI::App& app, const std::vector<std::string>& argument
         if (missing) throw UsageError{name, "a value is missing"};
         if (equals == std::string::npos) ++i;  // its value
     }
+    return scope;
 }
 
 // The arguments that the program or `command` (if not empty) left over, each whole as given: the
@@ -239,19 +241,11 @@ std::optional<float> parseOptionNumber(const std::string& text) {
     return single;
 }
 
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    // Help first: -h or --help anywhere, for the command it follows, if any.
-    const bool asksHelp = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
-                              return a == "-h" || a == "--help";
-                          }) != arguments.end();
-    if (asksHelp) {
-        const CommandEntry* command = commandNamed(arguments);
-        CommandLine line;
-        line.action = CommandLine::Action::help;
-        line.helpText = command != nullptr ? command->helpText : usageText();
-        return {line, {}};
-    }
+namespace {
 
+// The command line read with every command declared, or with `only` alone; none where, with that
+// alone, it might not read as with every command: a parse error, or that command not parsed.
+std::optional<ParsedCommandLine> parseDeclaring(const std::vector<std::string>& arguments, const CommandEntry* only) {
     CLI::App app;
     app.set_help_flag();
     bool version = false;
@@ -265,6 +259,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     };
     std::vector<Declared> commands;
     for (const CommandEntry& entry : commandTable()) {
+        if (only != nullptr && only != &entry) continue;
         CLI::App* command = app.add_subcommand(std::string(entry.name));
         command->set_help_flag();
         commands.push_back({&entry, command, entry.declare(*command)});
@@ -285,6 +280,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         try {
             app.parse(reversed);
         } catch (const CLI::ParseError& error) {
+            if (only != nullptr) return std::nullopt;
             const Declared* command = named();
             if (command != nullptr) {
                 menus.rejectMenusOnly();
@@ -296,10 +292,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             }
             throw reworded(error, app, command != nullptr ? std::string(command->entry->name) : "");
         }
+        if (only != nullptr && named() == nullptr) return std::nullopt;
         CommandLine line;
         if (version) {
             line.action = CommandLine::Action::version;
-            return {line, {}};
+            return ParsedCommandLine{line, {}};
         }
         if (const Declared* command = named()) {
             menus.rejectBefore(command->entry->name);
@@ -308,10 +305,41 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else {
             line.menus = menus.options();
         }
-        return {line, {}};
+        return ParsedCommandLine{line, {}};
     } catch (const UsageError& error) {
-        return {std::nullopt, usageErrorText(error)};
+        return ParsedCommandLine{std::nullopt, usageErrorText(error)};
     }
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    // Help first: -h or --help anywhere, for the command it follows, if any.
+    const bool asksHelp = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
+                              return a == "-h" || a == "--help";
+                          }) != arguments.end();
+    if (asksHelp) {
+        const CommandEntry* command = commandNamed(arguments);
+        CommandLine line;
+        line.action = CommandLine::Action::help;
+        line.helpText = command != nullptr ? command->helpText : usageText();
+        return {line, {}};
+    }
+
+    // Declaring every command is most of a command's start: where the arguments start with a
+    // command's name and name no other command, that command alone is declared, and where that
+    // reads with no parse error and the command parsed, it reads as with every command declared
+    // (the others' names are not in the arguments, so nothing can reach them). Else every one.
+    if (const CommandEntry* command = commandNamed(arguments)) {
+        const bool namesAnother = std::any_of(arguments.begin() + 1, arguments.end(), [&](const std::string& a) {
+            return std::any_of(commandTable().begin(), commandTable().end(),
+                               [&](const CommandEntry& entry) { return a == entry.name; });
+        });
+        if (!namesAnother) {
+            if (std::optional<ParsedCommandLine> parsed = parseDeclaring(arguments, command)) return *parsed;
+        }
+    }
+    return *parseDeclaring(arguments, nullptr);
 }
 
 std::string usageErrorText(const UsageError& error) { return messageText(error.option + ": " + error.problem); }

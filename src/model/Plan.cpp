@@ -44,6 +44,7 @@ struct Inputs {
     exact::WholeOrders orders;
     const DecibelInputs* decibels = nullptr;           // in dB
     std::vector<exact::MaskCells<Number>> masks = {};  // the sweeps' masks, which their limits point to
+    bool rationalsOnly = false;                        // GMP's rationals for every step, none faster
 };
 
 template <typename Number>
@@ -200,8 +201,9 @@ inline whole::Conditions wholeConditionsOf(const exact::RuleConditions<Checked>&
             }
             const auto den = static_cast<std::uint64_t>(part->denominator());
             if (den == 1 || common % den == 0) continue;
-            common = common / std::gcd(common, den) * den;
-            if (common >= static_cast<std::uint64_t>(commonLimit)) throw Overflow{};
+            const Wide next = static_cast<Wide>(common / std::gcd(common, den)) * static_cast<Wide>(den);
+            if (next >= commonLimit) throw Overflow{};
+            common = static_cast<std::uint64_t>(next);
         }
         std::array<Wide, 4> scaled;
         for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -259,8 +261,9 @@ Conflict<Number> conflictFrom(const whole::Conflict& found, const std::vector<wh
 // envelope needs GMP's), else in GMP's: the same answer either way.
 template <typename Number>
 std::optional<Conflict<Number>> solvedConflict(const exact::RuleConditions<Number>& conditions,
-                                               const Interval<Number>& range) {
+                                               const Interval<Number>& range, bool rationalsOnly = false) {
     if constexpr (std::is_same_v<Number, Rational>) {
+        if (rationalsOnly) return conflictOf(conditions, range);
         try {
             exact::RuleConditions<Checked> fast{};
             for (const Condition<Rational, 3>& c : conditions) {
@@ -543,6 +546,7 @@ struct Conflicts {
     std::optional<whole::Interval> wholeClosure;
     std::vector<WholeConflict> whole;
     std::vector<whole::Line> wholeLines;
+    bool rationalsOnly = false;  // as the inputs say
 
     const std::vector<Conflict<Number>>& margin() const { return sources.empty() && putOff.empty() ? all : shaping; }
 };
@@ -573,7 +577,7 @@ void addConflict(Conflicts<Number>& conflicts, const exact::RuleConditions<Numbe
             }
         }
     }
-    if (std::optional<Conflict<Number>> conflict = solvedConflict(conditions, closure)) {
+    if (std::optional<Conflict<Number>> conflict = solvedConflict(conditions, closure, conflicts.rationalsOnly)) {
         conflict->order = order;
         conflict->limit = limit;
         conflicts.all.push_back(std::move(*conflict));
@@ -817,6 +821,7 @@ Conflicts<Number> conflictsOf(const MixerDescription& mixer, const Inputs<Number
     // The closure of the admissible P: the zones and the margin are taken over closures.
     const Interval<Number> closure{range.low, range.high};
     Conflicts<Number> conflicts;
+    conflicts.rationalsOnly = inputs.rationalsOnly;
     if constexpr (std::is_same_v<Number, Checked>) {
         try {
             if (inWhole && inputs.masks.empty()) conflicts.wholeClosure = wholeClosureOf(closure);
@@ -963,6 +968,7 @@ std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, co
                                           const Interval<Number>& range) {
     std::vector<ZoneBounds<Number>> zones = zonesOf(conflicts.all, range.low, range.high);
     Conflicts<Number> atEnds;
+    atEnds.rationalsOnly = conflicts.rationalsOnly;
     const Interval<Number> closure{range.low, range.high};
     for (const MaskRun& run : conflicts.leftOut) {
         const bool atAnEnd = std::any_of(zones.begin(), zones.end(), [&](const ZoneBounds<Number>& zone) {
@@ -979,8 +985,16 @@ std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, co
 
 // The margin against P over [low, high]: the least of every conflict's.
 template <typename Number>
-Envelope<Number> marginEnvelope(const std::vector<Conflict<Number>>& conflicts, const Number& low, const Number& high) {
+Envelope<Number> marginEnvelope(const std::vector<Conflict<Number>>& conflicts, const Number& low, const Number& high,
+                                bool rationalsOnly = false) {
     if constexpr (std::is_same_v<Number, Rational>) {
+        if (rationalsOnly) {
+            std::vector<Envelope<Rational>> envelopes;
+            for (const Conflict<Rational>& conflict : conflicts) {
+                envelopes.push_back(largestOf(conflict.domain, conflict.lines, low, high));
+            }
+            return leastOf(std::move(envelopes), low, high);
+        }
         // Each conflict's margin, and each merge of two, in the 128-bit numbers where they hold every
         // step of it, else in GMP's: the same envelope, with GMP's work only where it is needed.
         if (conflicts.empty()) return leastOf<Rational>({}, low, high);
@@ -1206,9 +1220,10 @@ void wholeMarginsIn(Plan& answer, const MixerDescription& mixer, const PlanInput
 struct NotWhole {};
 
 template <typename Number>
-Plan planIn(const MixerDescription& mixer, const PlanInputs& plan, const bool& wholeOnly) {
+Plan planIn(const MixerDescription& mixer, const PlanInputs& plan, const PlanNumbers& numbers) {
     Plan answer;
-    const Inputs<Number> inputs = inputsOf<Number>(plan);
+    Inputs<Number> inputs = inputsOf<Number>(plan);
+    inputs.rationalsOnly = numbers == PlanNumbers::rationals;
     const Interval<Number> range = admissibleOf(mixer, inputs);
     answer.admissible = planRangeOf(rationalInterval(range));
     if (!answer.admissible) return answer;
@@ -1219,7 +1234,7 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan, const bool& w
             return answer;
         }
     }
-    if (wholeOnly) throw NotWhole{};
+    if (numbers == PlanNumbers::wholeOnly) throw NotWhole{};
     const std::vector<Conflict<Number>>& conflicts = found.margin();
     const std::vector<ZoneBounds<Number>> zones = zonesWith(found, inputs, range);
     answer.zones = rationalZones(zones);
@@ -1247,8 +1262,8 @@ Plan planIn(const MixerDescription& mixer, const PlanInputs& plan, const bool& w
                       marginEnvelope(exactConflicts, exactRange.low, exactRange.high), limitAt(exactConflicts));
         }
     } else {
-        marginsIn(answer, mixer, plan, range, zones, marginEnvelope(conflicts, range.low, range.high),
-                  limitAt(conflicts));
+        marginsIn(answer, mixer, plan, range, zones,
+                  marginEnvelope(conflicts, range.low, range.high, inputs.rationalsOnly), limitAt(conflicts));
     }
     return answer;
 }
@@ -1420,15 +1435,15 @@ std::optional<Plan> solvePlanIn(PlanNumbers numbers, const MixerDescription& mix
     // A mask's slopes make the envelope's crossings too large for the 128-bit numbers: GMP's
     // rationals from the start.
     const bool masks = inputs.decibels && !inputs.decibels->masks.empty();
-    if (numbers == PlanNumbers::rationals || (masks && !wholeOnly)) return planIn<Rational>(mixer, inputs, false);
+    if (numbers == PlanNumbers::rationals || (masks && !wholeOnly)) return planIn<Rational>(mixer, inputs, numbers);
     if (masks) return std::nullopt;
     // The frequencies as whole numbers keep the 128-bit numbers' parts small whatever decimals
     // they have; the answer is the same, scaled back.
     const std::optional<mpz_class> scale = gridOf(inputs);
     try {
-        Plan answer = wholeOnly ? planIn<Checked>(mixer, scale ? scaledBy(inputs, *scale) : inputs, true)
+        Plan answer = wholeOnly ? planIn<Checked>(mixer, scale ? scaledBy(inputs, *scale) : inputs, numbers)
                                 : solved(&planIn<Checked>, &planIn<Rational>, mixer,
-                                         scale ? scaledBy(inputs, *scale) : inputs, false);
+                                         scale ? scaledBy(inputs, *scale) : inputs, numbers);
         if (scale) unscale(answer, mixer, inputs, *scale);
         return answer;
     } catch (const Overflow&) {

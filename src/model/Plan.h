@@ -130,8 +130,8 @@ Plan solvePlan(const MixerDescription& mixer, const PlanInputs& inputs);
 // are whole numbers of a common scale within 2^50 (any decimals they have, up to that), whole
 // 128-bit numbers whose bounds the code proves, and where the conflicts' numbers are beyond those
 // bounds checked 128-bit rationals, and where those overflow GMP's rationals; `rationals`: GMP's
-// throughout; `wholeOnly`: the whole numbers for the conflicts, the zones and the margin's
-// envelope, or no answer. Each that answers gives the same answer: for checking the fast paths.
+// throughout, every elimination and every merge; `wholeOnly`: the whole numbers for the conflicts, the zones and the
+// margin's envelope, or no answer. Each that answers gives the same answer: for checking the fast paths.
 enum class PlanNumbers { fastest, rationals, wholeOnly };
 
 std::optional<Plan> solvePlanIn(PlanNumbers numbers, const MixerDescription& mixer, const PlanInputs& inputs);

@@ -51,26 +51,33 @@ constexpr Target targets[] = {
     {"HeaviestPlan", "scan_ratio", 100, "x", true},
     {"PlanFairScan/passband", "", 5, "ms"},
     {"PlanFairScan/passband", "fair_ratio", 10, "x", true},
+    {"PlanFairScan/passband", "fair_ratio_30000", std::nullopt, "x"},
     {"PlanFairScan/passband", "missed_at_30000", std::nullopt, ""},
     {"PlanFairScan/window", "", 5, "ms"},
     {"PlanFairScan/window", "fair_ratio", 10, "x", true},
     {"PlanFairScan/window", "zones", std::nullopt, ""},
     {"PlanFairScan/window", "scan_zones", std::nullopt, ""},
+    {"PlanFairScan/window", "fair_ratio_30000", std::nullopt, "x"},
     {"PlanFairScan/window", "missed_at_30000", std::nullopt, ""},
     {"PlanFairScan/guard_0_015", "", 5, "ms"},
     {"PlanFairScan/guard_0_015", "fair_ratio", 10, "x", true},
+    {"PlanFairScan/guard_0_015", "fair_ratio_30000", std::nullopt, "x"},
     {"PlanFairScan/guard_0_015", "missed_at_30000", std::nullopt, ""},
     {"PlanFairScan/guard_0_005", "", 5, "ms"},
     {"PlanFairScan/guard_0_005", "fair_ratio", 10, "x", true},
+    {"PlanFairScan/guard_0_005", "fair_ratio_30000", std::nullopt, "x"},
     {"PlanFairScan/guard_0_005", "missed_at_30000", std::nullopt, ""},
     {"PlanFairScan/guard_1_0000001", "", 5, "ms"},
     {"PlanFairScan/guard_1_0000001", "fair_ratio", 10, "x", true},
+    {"PlanFairScan/guard_1_0000001", "fair_ratio_30000", std::nullopt, "x"},
     {"PlanFairScan/guard_1_0000001", "missed_at_30000", std::nullopt, ""},
     {"PlanFairScan/kHz_sweeps", "", 5, "ms"},
     {"PlanFairScan/kHz_sweeps", "fair_ratio", 10, "x", true},
+    {"PlanFairScan/kHz_sweeps", "fair_ratio_30000", std::nullopt, "x"},
     {"PlanFairScan/kHz_sweeps", "missed_at_30000", std::nullopt, ""},
     {"PlanFairScan/four_decimals", "", 5, "ms"},
     {"PlanFairScan/four_decimals", "fair_ratio", 10, "x", true},
+    {"PlanFairScan/four_decimals", "fair_ratio_30000", std::nullopt, "x"},
     {"PlanFairScan/four_decimals", "missed_at_30000", std::nullopt, ""},
     {"TwentySweepsPlan", "", 50, "ms"},
     {"TwentySweepsPlan", "peak_rss_KiB", 20480, "KiB"},
@@ -119,7 +126,7 @@ public:
 
     void Finalize() override {
         display_->Finalize();
-        std::printf("\nMedians against targets:\n%-32s %-13s %14s %14s\n", "benchmark", "figure", "median", "target");
+        std::printf("\nMedians against targets:\n%-32s %-16s %14s %14s\n", "benchmark", "figure", "median", "target");
         for (const Target& target : targets) {
             const std::optional<double> value = figure(target);
             if (!value) continue;  // filtered out, or failed
@@ -131,7 +138,7 @@ public:
             const char* verdict = !target.limit ? "" : met ? "met" : "MISSED";
             const std::string name(target.benchmark);
             const std::string what = target.counter.empty() ? "time" : std::string(target.counter);
-            std::printf("%-32s %-13s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
+            std::printf("%-32s %-16s %14s %14s  %s\n", name.c_str(), what.c_str(), median.c_str(), limit.c_str(),
                         verdict);
         }
     }

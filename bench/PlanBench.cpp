@@ -163,7 +163,8 @@ PlanInputs withDecimals(const char* guard, bool kHzSweeps, bool fourDecimals, bo
 
 // The exact plan and the fair scan of 10,000 steps timed in turn, each iteration one of each, so
 // that both see the machine alike. The benchmark's time is the exact plan's; with it the ratio,
-// the scan's time, the zones each finds, and the zones the scan still misses at 30,000 steps.
+// the scan's time, the zones each finds, and the ratio to the scan at 30,000 steps (once after
+// the iterations) with the zones it still misses.
 void PlanFairScan(benchmark::State& bench, const char* guard, bool kHzSweeps, bool fourDecimals, bool passband) {
     const MixerDescription mixer = planMixer();
     const PlanInputs inputs = withDecimals(guard, kHzSweeps, fourDecimals, passband);
@@ -185,7 +186,9 @@ void PlanFairScan(benchmark::State& bench, const char* guard, bool kHzSweeps, bo
     bench.counters["fair_ratio"] = scanSeconds / exactSeconds;
     bench.counters["zones"] = static_cast<double>(zones);
     bench.counters["scan_zones"] = scanZones;
-    bench.counters["missed_at_30000"] = static_cast<double>(zones) - fairScan(mixer, inputs, 30000).zones;
+    const FairScan finer = fairScan(mixer, inputs, 30000);
+    bench.counters["fair_ratio_30000"] = finer.seconds / (exactSeconds / static_cast<double>(bench.iterations()));
+    bench.counters["missed_at_30000"] = static_cast<double>(zones) - finer.zones;
 }
 BENCHMARK_CAPTURE(PlanFairScan, passband, "1", false, false, true)
     ->Unit(benchmark::kMillisecond)

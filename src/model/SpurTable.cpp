@@ -4,9 +4,16 @@ namespace mixchart {
 
 SpurTable::SpurTable(const MixerDescription& mixer) {
     if (mixer.fixedCase == FixedCase::none) return;
+    const auto listed = [&](SpurProduct product) {
+        return !isBirdie(mixer.side, product) && !(mixer.levels && belowFloor(*mixer.levels, product));
+    };
+    // Room for them all at once, counted first: a table is built once a run, and each regrowth
+    // would touch memory anew.
+    std::size_t count = 0;
+    forEachProduct(mixer, [&](SpurProduct product) { count += listed(product) ? 1 : 0; });
+    candidates_.reserve(count);
     forEachProduct(mixer, [&](SpurProduct product) {
-        if (isBirdie(mixer.side, product)) return;
-        if (mixer.levels && belowFloor(*mixer.levels, product)) return;
+        if (!listed(product)) return;
         const SpurLine line(mixer, product);
         candidates_.push_back({line, product, static_cast<float>(line.crossing()),
                                mixer.levels ? levelOf(*mixer.levels, product) : std::nullopt});
@@ -15,6 +22,7 @@ SpurTable::SpurTable(const MixerDescription& mixer) {
 
 void SpurTable::rowsAt(float analysisFreq, float deltaLimit, std::vector<SpurTableRow>& rows) const {
     rows.clear();
+    rows.reserve(candidates_.size());
     const double f = analysisFreq;
     for (const Candidate& candidate : candidates_) {
         const float offset = static_cast<float>(candidate.line.offsetAt(f));

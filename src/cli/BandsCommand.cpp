@@ -78,8 +78,8 @@ private:
 CommandEntry bandsCommandEntry() {
     const std::vector<OptionSpec> options =
         withMixerInDecibels({sweepOption, guardOption, passbandOption, formatOption});
-    return {"bands", "the spur-free bands of the sweep A to B for a guard of +-G, exactly", options,
-            commandHelp("bands", bandsAbout, options), declareOptions<BandsOptions>};
+    return {"bands", "the spur-free bands of the sweep A to B for a guard of +-G, exactly", options, bandsAbout,
+            declareOptions<BandsOptions>};
 }
 
 }  // namespace mixchart

@@ -124,8 +124,8 @@ private:
 CommandEntry chartCommandEntry() {
     const std::vector<OptionSpec> options =
         withMixer({sweepOption, deltaOption, filterOption, outputOption, formatOption, fontOption, chartGuardOption});
-    return {"chart", "the spur chart of the sweep A to B, offsets within +-D", options,
-            commandHelp("chart", chartAbout, options), declareOptions<ChartOptions>};
+    return {"chart", "the spur chart of the sweep A to B, offsets within +-D", options, chartAbout,
+            declareOptions<ChartOptions>};
 }
 
 }  // namespace mixchart

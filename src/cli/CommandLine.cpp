@@ -322,7 +322,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const CommandEntry* command = commandNamed(arguments);
         CommandLine line;
         line.action = CommandLine::Action::help;
-        line.helpText = command != nullptr ? command->helpText : usageText();
+        line.helpText = command != nullptr ? command->helpText() : usageText();
         return {line, {}};
     }
 

@@ -28,15 +28,20 @@ public:
     virtual CommandRunner checked() const = 0;
 };
 
+// A command's help: its usage and what it is, then each of its options (see SharedOptions.h).
+std::string commandHelp(std::string_view name, std::string_view about, std::span<const OptionSpec> options);
+
 // One command: its name, what it is in a line of the program's help, its options in the order
-// its synopsis and help give them, its help text, and how its options are declared on its
-// subcommand.
+// its synopsis and help give them, what it is in its help, and how its options are declared on
+// its subcommand. Its help text is made when asked for: most runs never show it.
 struct CommandEntry {
     std::string_view name;
     std::string_view summary;
     std::vector<OptionSpec> options;
-    std::string helpText;
+    std::string_view about;
     std::unique_ptr<GivenOptions> (*declare)(CLI::App& command);
+
+    std::string helpText() const { return commandHelp(name, about, options); }
 };
 
 // The declaration of a command whose options are the class Options, which declares them in its
@@ -45,9 +50,6 @@ template <typename Options>
 std::unique_ptr<GivenOptions> declareOptions(CLI::App& command) {
     return std::make_unique<Options>(command);
 }
-
-// A command's help: its usage and what it is, then each of its options (see SharedOptions.h).
-std::string commandHelp(std::string_view name, std::string_view about, std::span<const OptionSpec> options);
 
 // The entries, each made in its command's file, and every command in the order the help lists
 // them: a new command is its file, its name here and in the table (CommandTable.cpp).

@@ -131,8 +131,8 @@ private:
 CommandEntry planCommandEntry() {
     const std::vector<OptionSpec> options = withMixerInDecibels(
         {sweepsOption, guardOption, passbandsOption, formatOption, outputOption, fontOption}, fixedRangeOption);
-    return {"plan", "which fixed frequency from P1 to P2 keeps the sweeps spur-free, exactly", options,
-            commandHelp("plan", planAbout, options), declareOptions<PlanOptions>};
+    return {"plan", "which fixed frequency from P1 to P2 keeps the sweeps spur-free, exactly", options, planAbout,
+            declareOptions<PlanOptions>};
 }
 
 }  // namespace mixchart

@@ -278,8 +278,8 @@ private:
 
 CommandEntry tableCommandEntry() {
     const std::vector<OptionSpec> options = withMixer({atOption, deltaOption, formatOption});
-    return {"table", "the single-frequency analysis at F within +-D, at one F or many", options,
-            commandHelp("table", tableAbout, options), declareOptions<TableOptions>};
+    return {"table", "the single-frequency analysis at F within +-D, at one F or many", options, tableAbout,
+            declareOptions<TableOptions>};
 }
 
 }  // namespace mixchart

@@ -22,14 +22,14 @@ TEST(CommandHelp, NamesEveryOptionOfItsCommand) {
         for (const CLI::Option* option : app.get_options()) {
             for (const std::string& name : option->get_lnames()) {
                 if (name == "help") continue;
-                EXPECT_NE(entry.helpText.find("\n  --" + name + " "), std::string::npos) << "--" << name;
+                EXPECT_NE(entry.helpText().find("\n  --" + name + " "), std::string::npos) << "--" << name;
                 ++named;
             }
         }
         EXPECT_GE(named, 12);  // the mixer's five and the level options' four at least were read
         for (const ConversionType& type : conversionTypes) {
             const std::string_view line = type.menuLine;
-            EXPECT_NE(entry.helpText.find(line.substr(line.find_first_not_of(' '))), std::string::npos) << line;
+            EXPECT_NE(entry.helpText().find(line.substr(line.find_first_not_of(' '))), std::string::npos) << line;
         }
     }
 }

@@ -1,7 +1,8 @@
 // The plan of the heaviest set-up: orders 2 to 20 with every product, an IF chosen for three
 // receive bands that share it, with the window and a preselector, solved exactly (zones, largest
-// margins, the best plan and the margin's pieces); and the ratio to
-// a scan of the IF at 10,000 steps that solves the exact bands of every sweep at each step.
+// margins, the best plan and the margin's pieces); its ratio to a scan of the IF at 10,000 steps
+// that solves the exact bands of every sweep at each step, and to the fair scan that a stepping
+// planner does, for inputs of every kind of decimals; and twenty sweeps with their peak memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -51,9 +51,9 @@ void expectSamePlan(const Plan& fast, const Plan& exact) {
 }
 
 // Random questions whose inputs have from 3 to 16 decimals (up to 18 significant digits: as whole
-// numbers of their scale, up to 2^59, beyond the 2^50 that the whole numbers take), and near ties: a sweep one last
-// digit from another, a passband's edge one last digit from a sweep's, a guard of one last digit, orders up to 20 on
-// wide ranges of P, in frequency and in dB.
+// numbers of their scale up to 2^59, beyond the 2^50 that the whole numbers take), and near
+// ties: a sweep one last digit from another, a passband's edge one last digit from a sweep's, a
+// guard of one last digit, orders up to 20 on wide ranges of P, in frequency and in dB.
 Question manyDigitQuestion(std::mt19937& random) {
     const auto integer = [&](long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); };
     const int decimals = static_cast<int>(integer(3, 16));

@@ -29,7 +29,12 @@ struct Interval {
             if (sign < 0 || (strict && sign == 0)) none = true;
             return;
         }
-        const Number root = -intercept / slope;
+        meetRoot(direction, -intercept / slope, strict);
+    }
+
+    // What is left at or above `root` (direction > 0) or at or below it (< 0), open at it when
+    // strict: a condition whose slope has that sign and whose root that is.
+    void meetRoot(int direction, const Number& root, bool strict) {
         if (direction > 0) {
             if (root > low) {
                 low = root;

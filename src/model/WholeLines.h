@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "model/Exact.h"
+#include "model/Interval.h"
 
 namespace mixchart::whole {
 
@@ -99,40 +100,17 @@ inline Point crossing(const Line& a, const Line& b) {
     return {num, den};
 }
 
-// An interval of P whose ends may be open, as Interval.h's.
-struct Interval {
-    Point low;
-    Point high;
-    bool lowOpen = false;
-    bool highOpen = false;
-    bool none = false;
+// An interval of P whose ends may be open.
+using Interval = mixchart::Interval<Point>;
 
-    bool empty() const { return none || high < low || (low == high && (lowOpen || highOpen)); }
-
-    // What is left where b * P + d >= 0, or > 0 when strict (|b| < 2^15, |d| < 2^65).
-    void meet(Wide b, Wide d, bool strict) {
-        if (b == 0) {
-            if (d < 0 || (strict && d == 0)) none = true;
-            return;
-        }
-        const Point root = b > 0 ? Point{-d, b} : Point{d, -b};
-        if (b > 0) {
-            if (root > low) {
-                low = root;
-                lowOpen = strict;
-            } else if (root == low) {
-                lowOpen = lowOpen || strict;
-            }
-        } else {
-            if (root < high) {
-                high = root;
-                highOpen = strict;
-            } else if (root == high) {
-                highOpen = highOpen || strict;
-            }
-        }
+// What is left of it where b * P + d >= 0, or > 0 when strict (|b| < 2^15, |d| < 2^65).
+inline void meet(Interval& interval, Wide b, Wide d, bool strict) {
+    if (b == 0) {
+        if (d < 0 || (strict && d == 0)) interval.none = true;
+        return;
     }
-};
+    interval.meetRoot(b > 0 ? 1 : -1, b > 0 ? Point{-d, b} : Point{d, -b}, strict);
+}
 
 // f * F + p * P + t * t + constant >= 0, or > 0 when strict, in whole numbers.
 struct Condition {
@@ -202,9 +180,9 @@ inline std::optional<Conflict> conflictOf(const Conditions& conditions, const In
             lines.resize(conflict.first);
             throw Overflow{};
         }
-        counts.meet(c.p, c.constant, c.strict);
+        meet(counts, c.p, c.constant, c.strict);
         if (c.t == 0) {
-            conflict.domain.meet(c.p, c.constant, c.strict);
+            meet(conflict.domain, c.p, c.constant, c.strict);
         } else if (c.t > 0) {
             lines.push_back(Line::of(-c.p, -c.constant, c.t));
         } else {

@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "MixerAnswers.h"
+#include "DualQuestions.h"
 
 namespace mixchart {
 namespace {
 
 using exact::DualConditions;
-using exact::DualLimits;
-using exact::DualTuple;
-using exact::WantedChain;
-using testing::FixedPort;
-using testing::mixerOf;
 
 // Whether some F meets every condition at (P, Q, t): each bounds F from one side (or holds or
 // fails whatever F is), and the bounds must leave some F.
@@ -49,32 +44,14 @@ bool someF(const DualConditions<Rational>& conditions, const Rational& p, const 
 }
 
 TEST(DualConflicts, TheConflictIsWhereSomeFOfTheSweepCounts) {
-    std::mt19937 random(35);
-    const auto integer = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const auto value = [&](int low, int high) {
-        Rational v(integer(low * 4, high * 4), 4);
-        v.canonicalize();
-        return v;
-    };
+    testing::DualRandom random(35);
+    const auto value = [&](int low, int high) { return random.value(low, high); };
     int inDomain = 0, outside = 0, shadowed = 0;
     for (int i = 0; i < 300; ++i) {
-        const FixedPort fixed1 = integer(0, 1) == 0 ? FixedPort::out : FixedPort::lo;
-        const FixedPort fixed2 = integer(0, 1) == 0 ? FixedPort::out : FixedPort::lo;
-        const int type1 = integer(1, 5), type2 = integer(1, 5);
-        const WantedChain<Rational> chain =
-            WantedChain<Rational>::of(mixerOf(static_cast<float>(type1), fixed1, 100, 2, 5),
-                                      mixerOf(static_cast<float>(type2), fixed2, 10, 2, 5));
-        SCOPED_TRACE("types " + std::to_string(type1) + ", " + std::to_string(type2));
-        const auto order = [&] { return static_cast<std::int16_t>(integer(-4, 4)); };
-        const DualTuple tuple{{order(), order()}, {order(), order()}};
-        const Rational a = value(0, 60);
-        DualLimits<Rational> limits{value(0, 3), std::nullopt, {}};
-        if (integer(0, 1) == 0) {
-            const Rational low = value(0, 60);
-            limits.passband = std::pair{low, low + value(0, 20)};
-        }
-        if (integer(0, 1) == 0) limits.node.window = value(0, 10);
-        exact::forEachDualRule(chain, tuple, {a, a + value(1, 20)}, limits,
+        const testing::DualQuestion question = random.question();
+        SCOPED_TRACE(question.description);
+        const auto& [chain, tuple, sweep, limits, description] = question;
+        exact::forEachDualRule(chain, tuple, sweep, limits,
                                [&](ConflictRule, const DualConditions<Rational>& conditions) {
                                    const exact::DualConflict<Rational> conflict = exact::dualConflictOf(conditions);
                                    for (int k = 0; k < 30; ++k) {

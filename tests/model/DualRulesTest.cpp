@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "MixerAnswers.h"
+#include "DualQuestions.h"
 
 namespace mixchart {
 namespace {
@@ -21,8 +21,6 @@ using exact::DualConditions;
 using exact::DualLimits;
 using exact::DualTuple;
 using exact::WantedChain;
-using testing::FixedPort;
-using testing::mixerOf;
 
 using Chain = WantedChain<Rational>;
 
@@ -79,36 +77,13 @@ bool counts(const Chain& chain, DualTuple tuple, const std::pair<Rational, Ratio
 }
 
 TEST(DualRules, EachRuleHoldsExactlyWhereTheTupleCountsByIt) {
-    std::mt19937 random(34);
-    const auto integer = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const auto value = [&](int low, int high) {
-        Rational v(integer(low * 4, high * 4), 4);
-        v.canonicalize();
-        return v;
-    };
+    testing::DualRandom random(34);
+    const auto value = [&](int low, int high) { return random.value(low, high); };
     int counted = 0, checked = 0;
     for (int i = 0; i < 1500; ++i) {
-        const FixedPort fixed1 = integer(0, 1) == 0 ? FixedPort::out : FixedPort::lo;
-        const FixedPort fixed2 = integer(0, 1) == 0 ? FixedPort::out : FixedPort::lo;
-        const int type1 = integer(1, 5), type2 = integer(1, 5);
-        const Chain chain = Chain::of(mixerOf(static_cast<float>(type1), fixed1, 100, 2, 5),
-                                      mixerOf(static_cast<float>(type2), fixed2, 10, 2, 5));
-        SCOPED_TRACE("types " + std::to_string(type1) + ", " + std::to_string(type2));
-        const auto order = [&] { return static_cast<std::int16_t>(integer(-4, 4)); };
-        const DualTuple tuple{{order(), order()}, {order(), order()}};
-        const Rational a = value(0, 60);
-        const std::pair<Rational, Rational> sweep{a, a + value(1, 20)};
-        DualLimits<Rational> limits{value(0, 3), std::nullopt, {}};
-        if (integer(0, 1) == 0) {
-            const Rational low = value(0, 60);
-            limits.passband = std::pair{low, low + value(0, 20)};
-        }
-        const int node = integer(0, 2);
-        if (node == 1) limits.node.window = value(0, 10);
-        if (node == 2) {
-            const Rational low = value(0, 60);
-            limits.node.passband = std::pair{low, low + value(0, 20)};
-        }
+        const testing::DualQuestion question = random.question();
+        SCOPED_TRACE(question.description);
+        const auto& [chain, tuple, sweep, limits, description] = question;
         std::vector<std::pair<ConflictRule, DualConditions<Rational>>> rules;
         exact::forEachDualRule(chain, tuple, sweep, limits, [&](ConflictRule rule, const DualConditions<Rational>& c) {
             rules.emplace_back(rule, c);
@@ -116,15 +91,14 @@ TEST(DualRules, EachRuleHoldsExactlyWhereTheTupleCountsByIt) {
         for (int k = 0; k < 60; ++k) {
             // Points about the sweep, and margins from below zero to wide, so that each rule's
             // every condition is met on both sides.
-            const Rational t = integer(0, 2) == 0 ? value(-5, 5) : value(-5, 300);
+            const Rational t = random.integer(0, 2) == 0 ? value(-5, 5) : value(-5, 300);
             const Point x{value(-5, 85), value(-40, 140), value(-40, 140), t};
             for (const ConflictRule rule : everyRule) {
                 bool any = false;
                 for (const auto& [r, conditions] : rules) any = any || (r == rule && holds(conditions, x));
                 const bool expected = counts(chain, tuple, sweep, limits, rule, x);
-                ASSERT_EQ(any, expected) << "rule " << static_cast<int>(rule) << " tuple " << tuple.first.n << ","
-                                         << tuple.first.m << ";" << tuple.second.n << "," << tuple.second.m << " F "
-                                         << x.f << " P " << x.p << " Q " << x.q << " t " << x.t;
+                ASSERT_EQ(any, expected) << "rule " << static_cast<int>(rule) << " F " << x.f << " P " << x.p << " Q "
+                                         << x.q << " t " << x.t;
                 counted += expected ? 1 : 0;
                 ++checked;
             }

@@ -191,48 +191,18 @@ void PlanFairScan(benchmark::State& bench, const char* guard, bool kHzSweeps, bo
     bench.counters["fair_ratio_30000"] = finer.seconds / (exactSeconds / static_cast<double>(bench.iterations()));
     bench.counters["missed_at_30000"] = static_cast<double>(zones) - finer.zones;
 }
-BENCHMARK_CAPTURE(PlanFairScan, passband, "1", false, false, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(PlanFairScan, window, "1", false, false, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(PlanFairScan, guard_0_015, "0.015", false, false, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(PlanFairScan, guard_0_005, "0.005", false, false, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(PlanFairScan, guard_1_0000001, "1.0000001", false, false, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(PlanFairScan, kHz_sweeps, "1", true, false, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(PlanFairScan, four_decimals, "0.0125", false, true, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+// Each in milliseconds of the exact plan's own time, ten iterations a repetition (each runs the
+// scan too), medians of ten.
+void fairScanSettings(benchmark::internal::Benchmark* bench) {
+    bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(10)->ReportAggregatesOnly(true);
+}
+BENCHMARK_CAPTURE(PlanFairScan, passband, "1", false, false, true)->Apply(fairScanSettings);
+BENCHMARK_CAPTURE(PlanFairScan, window, "1", false, false, false)->Apply(fairScanSettings);
+BENCHMARK_CAPTURE(PlanFairScan, guard_0_015, "0.015", false, false, true)->Apply(fairScanSettings);
+BENCHMARK_CAPTURE(PlanFairScan, guard_0_005, "0.005", false, false, true)->Apply(fairScanSettings);
+BENCHMARK_CAPTURE(PlanFairScan, guard_1_0000001, "1.0000001", false, false, true)->Apply(fairScanSettings);
+BENCHMARK_CAPTURE(PlanFairScan, kHz_sweeps, "1", true, false, true)->Apply(fairScanSettings);
+BENCHMARK_CAPTURE(PlanFairScan, four_decimals, "0.0125", false, true, true)->Apply(fairScanSettings);
 
 // Twenty receive bands that share the IF, 11 apart within the preselector, at a guard of 0.005:
 // the plan in process, and the plan command's peak memory as a process.

@@ -983,69 +983,69 @@ std::vector<ZoneBounds<Number>> zonesWith(const Conflicts<Number>& conflicts, co
     return zonesOf(all, range.low, range.high);
 }
 
-// The margin against P over [low, high]: the least of every conflict's.
+// The margin in GMP's rationals with each conflict's margin, and each merge of two, in the
+// 128-bit numbers where they hold every step of it, else in GMP's: the same envelope, with GMP's
+// work only where it is needed.
+Envelope<Rational> hybridEnvelope(const std::vector<Conflict<Rational>>& conflicts, const Rational& low,
+                                  const Rational& high) {
+    if (conflicts.empty()) return leastOf<Rational>({}, low, high);
+    using Either = std::variant<Envelope<Checked>, Envelope<Rational>>;
+    const auto rational = [](Either& either) -> Envelope<Rational> {
+        if (auto* done = std::get_if<Envelope<Rational>>(&either)) return std::move(*done);
+        Envelope<Rational> envelope;
+        for (const Node<Checked>& node : std::get<Envelope<Checked>>(either)) {
+            envelope.push_back({rationalOf(node.x),
+                                node.value ? std::optional<Rational>(rationalOf(*node.value)) : std::nullopt,
+                                node.next ? std::optional<Line<Rational>>(Line<Rational>{
+                                                rationalOf(node.next->slope), rationalOf(node.next->intercept)})
+                                          : std::nullopt});
+        }
+        return envelope;
+    };
+    std::vector<Either> envelopes;
+    envelopes.reserve(conflicts.size());
+    std::vector<Line<Checked>> lines;
+    for (const Conflict<Rational>& conflict : conflicts) {
+        try {
+            lines.clear();
+            for (const Line<Rational>& line : conflict.lines) {
+                lines.push_back({Checked::of(line.slope), Checked::of(line.intercept)});
+            }
+            const Interval<Checked> domain{Checked::of(conflict.domain.low), Checked::of(conflict.domain.high),
+                                           conflict.domain.lowOpen, conflict.domain.highOpen, conflict.domain.none};
+            envelopes.emplace_back(largestOf(domain, lines, Checked::of(low), Checked::of(high)));
+        } catch (const Overflow&) {
+            envelopes.emplace_back(largestOf(conflict.domain, conflict.lines, low, high));
+        }
+    }
+    // Pairwise, as leastOf merges them.
+    while (envelopes.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k + 1 < envelopes.size(); k += 2) {
+            Either& a = envelopes[k];
+            Either& b = envelopes[k + 1];
+            if (a.index() == 0 && b.index() == 0) {
+                try {
+                    envelopes[kept++] = lesserEnvelope(std::get<0>(a), std::get<0>(b));
+                    continue;
+                } catch (const Overflow&) {}
+            }
+            Envelope<Rational> lesser = lesserEnvelope(rational(a), rational(b));
+            envelopes[kept++] = std::move(lesser);
+        }
+        if (envelopes.size() % 2 == 1) envelopes[kept++] = std::move(envelopes.back());
+        envelopes.resize(kept);
+    }
+    return rational(envelopes.front());
+}
+
+// The margin against P over [low, high]: the least of every conflict's; in GMP's rationals by
+// hybridEnvelope unless they are asked for alone.
 template <typename Number>
 Envelope<Number> marginEnvelope(const std::vector<Conflict<Number>>& conflicts, const Number& low, const Number& high,
                                 bool rationalsOnly = false) {
     if constexpr (std::is_same_v<Number, Rational>) {
-        if (rationalsOnly) {
-            std::vector<Envelope<Rational>> envelopes;
-            for (const Conflict<Rational>& conflict : conflicts) {
-                envelopes.push_back(largestOf(conflict.domain, conflict.lines, low, high));
-            }
-            return leastOf(std::move(envelopes), low, high);
-        }
-        // Each conflict's margin, and each merge of two, in the 128-bit numbers where they hold every
-        // step of it, else in GMP's: the same envelope, with GMP's work only where it is needed.
-        if (conflicts.empty()) return leastOf<Rational>({}, low, high);
-        using Either = std::variant<Envelope<Checked>, Envelope<Rational>>;
-        const auto rational = [](Either& either) -> Envelope<Rational> {
-            if (auto* done = std::get_if<Envelope<Rational>>(&either)) return std::move(*done);
-            Envelope<Rational> envelope;
-            for (const Node<Checked>& node : std::get<Envelope<Checked>>(either)) {
-                envelope.push_back({rationalOf(node.x),
-                                    node.value ? std::optional<Rational>(rationalOf(*node.value)) : std::nullopt,
-                                    node.next ? std::optional<Line<Rational>>(Line<Rational>{
-                                                    rationalOf(node.next->slope), rationalOf(node.next->intercept)})
-                                              : std::nullopt});
-            }
-            return envelope;
-        };
-        std::vector<Either> envelopes;
-        envelopes.reserve(conflicts.size());
-        std::vector<Line<Checked>> lines;
-        for (const Conflict<Rational>& conflict : conflicts) {
-            try {
-                lines.clear();
-                for (const Line<Rational>& line : conflict.lines) {
-                    lines.push_back({Checked::of(line.slope), Checked::of(line.intercept)});
-                }
-                const Interval<Checked> domain{Checked::of(conflict.domain.low), Checked::of(conflict.domain.high),
-                                               conflict.domain.lowOpen, conflict.domain.highOpen, conflict.domain.none};
-                envelopes.emplace_back(largestOf(domain, lines, Checked::of(low), Checked::of(high)));
-            } catch (const Overflow&) {
-                envelopes.emplace_back(largestOf(conflict.domain, conflict.lines, low, high));
-            }
-        }
-        // Pairwise, as leastOf merges them.
-        while (envelopes.size() > 1) {
-            std::size_t kept = 0;
-            for (std::size_t k = 0; k + 1 < envelopes.size(); k += 2) {
-                Either& a = envelopes[k];
-                Either& b = envelopes[k + 1];
-                if (a.index() == 0 && b.index() == 0) {
-                    try {
-                        envelopes[kept++] = lesserEnvelope(std::get<0>(a), std::get<0>(b));
-                        continue;
-                    } catch (const Overflow&) {}
-                }
-                Envelope<Rational> lesser = lesserEnvelope(rational(a), rational(b));
-                envelopes[kept++] = std::move(lesser);
-            }
-            if (envelopes.size() % 2 == 1) envelopes[kept++] = std::move(envelopes.back());
-            envelopes.resize(kept);
-        }
-        return rational(envelopes.front());
+        if (!rationalsOnly) return hybridEnvelope(conflicts, low, high);
     }
     std::vector<Envelope<Number>> envelopes;
     envelopes.reserve(conflicts.size());

@@ -16,6 +16,7 @@ run_packages=(
   console-setup-linux
   libcli11-dev
   libgmp-dev
+  libcgal-dev libmpfr-dev libboost-dev
   libsdl2-dev libx11-dev
 )
 test_packages=(

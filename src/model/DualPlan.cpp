@@ -1,0 +1,896 @@
+#include "model/DualPlan.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "model/DualConflicts.h"
+#include "model/ExactForms.h"
+#include "model/Levels.h"
+#include "model/PlaneGeometry.h"
+
+namespace mixchart {
+
+const char* nameOf(DualRule rule) {
+    switch (rule) {
+    case DualRule::window: return "window";
+    case DualRule::passband: return "passband";
+    case DualRule::birdie: return "birdie";
+    case DualRule::if1: return "if1";
+    }
+    return "";
+}
+
+namespace {
+
+using exact::Checked;
+using exact::converted;
+using exact::DualConflict;
+using exact::DualTuple;
+using exact::Overflow;
+using exact::rationalOf;
+using geometry::Point;
+using geometry::PolygonWithHoles;
+using geometry::Ring;
+
+using HalfPlane = Condition<Rational, 2>;
+
+// The inputs in the computation's own numbers.
+template <typename Number>
+struct Setup {
+    exact::WantedChain<Number> chain;
+    std::vector<std::pair<Number, Number>> sweeps;
+    std::vector<exact::DualLimits<Number>> limits;  // of each sweep
+};
+
+template <typename Number>
+std::pair<Number, Number> pairIn(const Rational& low, const Rational& high) {
+    return {converted<Number>(low), converted<Number>(high)};
+}
+
+template <typename Number>
+Setup<Number> setupOf(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs) {
+    Setup<Number> setup{exact::WantedChain<Number>::of(stage1, stage2), {}, {}};
+    exact::NodeFilter<Number> node;
+    if (inputs.if1Window) node.window = converted<Number>(*inputs.if1Window);
+    if (inputs.if1Passband) node.passband = pairIn<Number>(inputs.if1Passband->low, inputs.if1Passband->high);
+    for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+        setup.sweeps.push_back(pairIn<Number>(inputs.sweeps[s].first, inputs.sweeps[s].second));
+        exact::DualLimits<Number>& limits =
+            setup.limits.emplace_back(exact::DualLimits<Number>{converted<Number>(inputs.guard), std::nullopt, node});
+        if (const std::optional<Passband> passband = inputs.passbandOf(s)) {
+            limits.passband = pairIn<Number>(passband->low, passband->high);
+        }
+    }
+    return setup;
+}
+
+// One stage's products in its order, with its wanted pair where the set leaves it out.
+std::vector<SpurProduct> stageProducts(const MixerDescription& stage, const Rational& minOrder,
+                                       const Rational& maxOrder) {
+    const SpurProduct wanted = exact::WantedPlan<Rational>::of(stage).product();
+    const exact::WholeOrders orders = exact::wholeOrdersOf(minOrder, maxOrder);
+    std::vector<SpurProduct> products;
+    forEachProduct(stage.products, orders.min, orders.max, stage.box, [&](SpurProduct product) {
+        if (product != wanted && stage.levels && belowFloor(*stage.levels, product)) return;
+        products.push_back(product);
+    });
+    if (std::find(products.begin(), products.end(), wanted) == products.end()) {
+        const auto later = [&](SpurProduct p) { return p.n > wanted.n || (p.n == wanted.n && p.m > wanted.m); };
+        products.insert(std::find_if(products.begin(), products.end(), later), wanted);
+    }
+    return products;
+}
+
+// The rule a conflict's piece is named by.
+DualRule ruleOf(ConflictRule rule) {
+    switch (rule) {
+    case ConflictRule::window: return DualRule::window;
+    case ConflictRule::passband: return DualRule::passband;
+    case ConflictRule::birdie: return DualRule::birdie;
+    }
+    return DualRule::window;
+}
+
+// a * P + b * Q + c, as doubles near the exact ones: for bounds that allow for their error.
+struct NearLine {
+    double a, b, c;
+};
+
+// Each tuple's rule in a sweep (a piece: a birdie of stage 1 has one on each side of S = 0), in
+// enumeration, sweep and rule order.
+struct ConflictRecord {
+    std::uint32_t tuple;
+    std::uint16_t sweep;  // 0-based
+    std::uint8_t piece;   // the piece's place among the tuple's rules in the sweep
+    DualRule rule;
+    std::uint32_t planes, planesEnd;  // its margin's planes and its domain, in the near lines
+    std::uint32_t domain, domainEnd;
+    std::int32_t shadow = -1;  // its shadow's ring among the cuts, if it has area
+};
+
+// How far a double of a computed sum may be from the exact: a relative 1e-12 of the sum of the
+// magnitudes, far beyond the few units of the last place that the conversions and the sum lose.
+double slackOf(double magnitude) { return 1e-12 * magnitude + 1e-300; }
+
+template <typename Number>
+Rational exactOf(const Number& value) {
+    return rationalOf(value);
+}
+
+// The convex polygon of the half-planes within a convex ring (closed conditions), by cutting it
+// with each; empty when they leave no area.
+template <typename Number>
+std::vector<std::array<Number, 2>> cutBy(std::vector<std::array<Number, 2>> ring,
+                                         const std::vector<Condition<Number, 2>>& halfPlanes) {
+    std::vector<std::array<Number, 2>> next;
+    for (const Condition<Number, 2>& h : halfPlanes) {
+        next.clear();
+        const std::size_t n = ring.size();
+        std::vector<Number> value(n);
+        bool allInside = true, allOutside = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            value[i] = h.coefficient[0] * ring[i][0] + h.coefficient[1] * ring[i][1] + h.constant;
+            const int sign = signOf(value[i]);
+            allInside = allInside && sign >= 0;
+            allOutside = allOutside && sign <= 0;
+        }
+        if (allInside) continue;
+        if (allOutside) return {};
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            const int si = signOf(value[i]), sj = signOf(value[j]);
+            if (si >= 0) next.push_back(ring[i]);
+            if ((si > 0 && sj < 0) || (si < 0 && sj > 0)) {
+                const Number s = value[i] / (value[i] - value[j]);
+                next.push_back({ring[i][0] + s * (ring[j][0] - ring[i][0]), ring[i][1] + s * (ring[j][1] - ring[i][1])});
+            }
+        }
+        if (next.size() < 3) return {};
+        ring.swap(next);
+    }
+    return ring;
+}
+
+template <typename Number>
+Number doubledAreaOf(const std::vector<std::array<Number, 2>>& ring) {
+    Number area(0);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const auto& a = ring[i];
+        const auto& b = ring[(i + 1) % ring.size()];
+        area = area + (a[0] * b[1] - b[0] * a[1]);
+    }
+    return area;
+}
+
+Rational doubledAreaOf(const Ring& ring) {
+    Rational area = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point& a = ring[i];
+        const Point& b = ring[(i + 1) % ring.size()];
+        area += a.p * b.q - b.p * a.q;
+    }
+    return area;
+}
+
+// Every conflict, with the shadows that have area as cuts of the rectangle of plans.
+struct Conflicts {
+    std::vector<DualTuple> tuples;
+    std::vector<ConflictRecord> records;
+    std::vector<NearLine> lines;
+    std::vector<Ring> shadows;
+    std::vector<std::uint32_t> shadowRecord;  // the record of each shadow
+};
+
+template <typename Number>
+NearLine nearOf(const Number& a, const Number& b, const Number& c) {
+    return {exact::approximateOf(a), exact::approximateOf(b), exact::approximateOf(c)};
+}
+
+template <typename Number>
+std::vector<std::array<Number, 2>> rectangleIn(const DualInputs& inputs) {
+    const Number p1 = converted<Number>(inputs.pMin), p2 = converted<Number>(inputs.pMax);
+    const Number q1 = converted<Number>(inputs.qMin), q2 = converted<Number>(inputs.qMax);
+    return {{p1, q1}, {p2, q1}, {p2, q2}, {p1, q2}};
+}
+
+// One piece's record, near lines and shadow, from its conflict in the given numbers.
+template <typename Number>
+void addConflict(Conflicts& conflicts, ConflictRecord record, const DualConflict<Number>& conflict,
+                 const DualInputs& inputs) {
+    record.planes = static_cast<std::uint32_t>(conflicts.lines.size());
+    for (const exact::Plane<Number>& plane : conflict.planes) {
+        conflicts.lines.push_back(nearOf(plane.p, plane.q, plane.constant));
+    }
+    record.planesEnd = record.domain = static_cast<std::uint32_t>(conflicts.lines.size());
+    for (const Condition<Number, 2>& c : conflict.domain) {
+        conflicts.lines.push_back(nearOf(c.coefficient[0], c.coefficient[1], c.constant));
+    }
+    record.domainEnd = static_cast<std::uint32_t>(conflicts.lines.size());
+    const std::vector<std::array<Number, 2>> shadow = cutBy(rectangleIn<Number>(inputs), conflict.shadow);
+    if (shadow.size() >= 3 && signOf(doubledAreaOf(shadow)) > 0) {
+        record.shadow = static_cast<std::int32_t>(conflicts.shadows.size());
+        Ring& ring = conflicts.shadows.emplace_back();
+        for (const auto& v : shadow) ring.push_back({exactOf(v[0]), exactOf(v[1])});
+        conflicts.shadowRecord.push_back(static_cast<std::uint32_t>(conflicts.records.size()));
+    }
+    conflicts.records.push_back(record);
+}
+
+// The piece-th rule of the tuple in the sweep, as a conflict; without the IF1 node's filter when
+// asked.
+template <typename Number>
+DualConflict<Number> conflictOf(const Setup<Number>& setup, DualTuple tuple, std::size_t sweep, int piece,
+                                bool withNode = true) {
+    exact::DualLimits<Number> limits = setup.limits[sweep];
+    if (!withNode) limits.node = {};
+    DualConflict<Number> result;
+    int k = 0;
+    exact::forEachDualRule(setup.chain, tuple, setup.sweeps[sweep], limits,
+                           [&](ConflictRule, const exact::DualConditions<Number>& conditions) {
+                               if (k++ == piece) result = exact::dualConflictOf(conditions);
+                           });
+    return result;
+}
+
+Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs,
+                      const Setup<Rational>& exactSetup) {
+    Conflicts conflicts;
+    conflicts.tuples = dualTuplesOf(stage1, stage2, inputs);
+    std::optional<Setup<Checked>> fast;
+    try {
+        fast = setupOf<Checked>(stage1, stage2, inputs);
+    } catch (const Overflow&) {
+    }
+    for (std::size_t t = 0; t < conflicts.tuples.size(); ++t) {
+        const DualTuple tuple = conflicts.tuples[t];
+        for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
+            std::uint8_t piece = 0;
+            const auto add = [&](ConflictRule rule, const auto& conditions) {
+                const ConflictRecord record{static_cast<std::uint32_t>(t), static_cast<std::uint16_t>(s), piece++,
+                                            ruleOf(rule), 0, 0, 0, 0};
+                addConflict(conflicts, record, exact::dualConflictOf(conditions), inputs);
+            };
+            // In checked 128-bit rationals, and where those overflow the tuple's rules in the sweep
+            // again in GMP's.
+            const std::size_t records = conflicts.records.size(), shadows = conflicts.shadows.size();
+            if (fast) {
+                try {
+                    exact::forEachDualRule(fast->chain, tuple, fast->sweeps[s], fast->limits[s], add);
+                    continue;
+                } catch (const Overflow&) {
+                    conflicts.records.resize(records);
+                    conflicts.shadows.resize(shadows);
+                    conflicts.shadowRecord.resize(shadows);
+                    piece = 0;
+                }
+            }
+            exact::forEachDualRule(exactSetup.chain, tuple, exactSetup.sweeps[s], exactSetup.limits[s], add);
+        }
+    }
+    return conflicts;
+}
+
+// The wanted chain's frequencies above zero at both ends of every sweep, as half-planes of (P, Q)
+// (each strict: a frequency at zero is no plan).
+std::vector<HalfPlane> admissibleHalfPlanes(const Setup<Rational>& setup) {
+    std::vector<HalfPlane> result;
+    const auto& chain = setup.chain;
+    for (const auto& sweep : setup.sweeps) {
+        for (const Rational& f : {sweep.first, sweep.second}) {
+            for (const auto& form : {chain.lo1(), chain.if1(), chain.lo2(), chain.if2()}) {
+                HalfPlane h{{form[1], form[2]}, form[0] * f, true};
+                if (h.coefficient[0] == 0 && h.coefficient[1] == 0) {
+                    if (h.constant <= 0) result.push_back({{0, 0}, -1, true});  // never a plan
+                    continue;
+                }
+                result.push_back(h);
+            }
+        }
+    }
+    return result;
+}
+
+Ring ringOf(const std::vector<std::array<Rational, 2>>& points) {
+    Ring ring;
+    for (const auto& v : points) ring.push_back({v[0], v[1]});
+    return ring;
+}
+
+bool onLine(const HalfPlane& h, const Point& x) {
+    return h.coefficient[0] * x.p + h.coefficient[1] * x.q + h.constant == 0;
+}
+
+// The ring from its lowest x, then lowest y, vertex.
+void startAtLowest(Ring& ring) {
+    const auto lowest = std::min_element(ring.begin(), ring.end(), [](const Point& a, const Point& b) {
+        return a.p < b.p || (a.p == b.p && a.q < b.q);
+    });
+    std::rotate(ring.begin(), lowest, ring.end());
+}
+
+bool lexicallyBefore(const Point& a, const Point& b) { return a.p < b.p || (a.p == b.p && a.q < b.q); }
+
+// Whether x is in the closed polygon with holes: on no ring's inside of a hole, and within the
+// outline, a boundary point counting as inside.
+bool onSegment(const Point& a, const Point& b, const Point& x) {
+    if ((b.p - a.p) * (x.q - a.q) != (b.q - a.q) * (x.p - a.p)) return false;
+    return std::min(a.p, b.p) <= x.p && x.p <= std::max(a.p, b.p) && std::min(a.q, b.q) <= x.q &&
+           x.q <= std::max(a.q, b.q);
+}
+
+// 1 inside, 0 on the ring, -1 outside (crossings of a ray to +x).
+int sideOf(const Ring& ring, const Point& x) {
+    bool inside = false;
+    for (std::size_t i = 0, n = ring.size(); i < n; ++i) {
+        const Point& a = ring[i];
+        const Point& b = ring[(i + 1) % n];
+        if (onSegment(a, b, x)) return 0;
+        if ((a.q > x.q) != (b.q > x.q)) {
+            const Rational crossing = a.p + (x.q - a.q) * (b.p - a.p) / (b.q - a.q);
+            if (crossing > x.p) inside = !inside;
+        }
+    }
+    return inside ? 1 : -1;
+}
+
+bool inClosed(const PolygonWithHoles& polygon, const Point& x) {
+    if (sideOf(polygon.outline, x) < 0) return false;
+    for (const Ring& hole : polygon.holes) {
+        if (sideOf(hole, x) > 0) return false;
+    }
+    return true;
+}
+
+// What the whole computation shares.
+struct Solver {
+    const MixerDescription& stage1;
+    const MixerDescription& stage2;
+    const DualInputs& inputs;
+    Setup<Rational> setup;
+    std::vector<HalfPlane> admissible;
+    Conflicts conflicts;
+
+    DualConflict<Rational> exactConflict(std::size_t record, bool withNode = true) const {
+        const ConflictRecord& r = conflicts.records[record];
+        return conflictOf(setup, conflicts.tuples[r.tuple], r.sweep, r.piece, withNode);
+    }
+
+    DualLimit limitOf(std::size_t record, DualRule rule) const {
+        const ConflictRecord& r = conflicts.records[record];
+        return {conflicts.tuples[r.tuple], r.sweep + 1, rule};
+    }
+
+    // The record's rule at x, or `if1` where the IF1 node's filter is what raises its margin there.
+    DualRule ruleAt(std::size_t record, const DualConflict<Rational>& conflict, const Point& x) const {
+        const ConflictRecord& r = conflicts.records[record];
+        if (r.rule == DualRule::birdie || (!inputs.if1Window && !inputs.if1Passband)) return r.rule;
+        const std::optional<Rational> with = conflict.marginAt(x.p, x.q);
+        const std::optional<Rational> without = exactConflict(record, false).marginAt(x.p, x.q);
+        return with && without && *without < *with ? DualRule::if1 : r.rule;
+    }
+};
+
+// The tuple, sweep and rule that make the edge from a to b: none on a side of the rectangle or
+// where plans stop being admissible; else the first conflict whose closed shadow holds the edge's
+// middle.
+std::optional<DualLimit> edgeLimitOf(const Solver& solver, const Point& a, const Point& b) {
+    const DualInputs& in = solver.inputs;
+    if ((a.p == b.p && (a.p == in.pMin || a.p == in.pMax)) || (a.q == b.q && (a.q == in.qMin || a.q == in.qMax))) {
+        return std::nullopt;
+    }
+    for (const HalfPlane& h : solver.admissible) {
+        if (onLine(h, a) && onLine(h, b)) return std::nullopt;
+    }
+    const Point middle{(a.p + b.p) / 2, (a.q + b.q) / 2};
+    const double mx = middle.p.get_d(), my = middle.q.get_d();
+    std::optional<std::size_t> first;
+    for (std::size_t s = 0; s < solver.conflicts.shadows.size(); ++s) {
+        const std::size_t record = solver.conflicts.shadowRecord[s];
+        if (first && record > *first) break;
+        const Ring& ring = solver.conflicts.shadows[s];
+        double x0 = ring[0].p.get_d(), x1 = x0, y0 = ring[0].q.get_d(), y1 = y0;
+        for (const Point& v : ring) {
+            x0 = std::min(x0, v.p.get_d());
+            x1 = std::max(x1, v.p.get_d());
+            y0 = std::min(y0, v.q.get_d());
+            y1 = std::max(y1, v.q.get_d());
+        }
+        const double sx = slackOf(std::abs(x0) + std::abs(x1)), sy = slackOf(std::abs(y0) + std::abs(y1));
+        if (mx < x0 - sx || mx > x1 + sx || my < y0 - sy || my > y1 + sy) continue;
+        if (sideOf(ring, middle) >= 0) first = record;
+    }
+    if (!first) return std::nullopt;
+    const DualConflict<Rational> conflict = solver.exactConflict(*first);
+    return solver.limitOf(*first, solver.ruleAt(*first, conflict, middle));
+}
+
+// The largest margin over a closed region and the lowest plan that reaches it.
+struct RegionBest {
+    Point at;
+    std::optional<Rational> margin;  // none: +infinity
+    std::size_t limit = 0;           // the record that limits it
+};
+
+// Whether a is the better of two answers: the larger margin (+infinity largest), then the lower
+// plan.
+bool betterThan(const RegionBest& a, const RegionBest& b) {
+    if (!a.margin || !b.margin) {
+        if (!a.margin && !b.margin) return lexicallyBefore(a.at, b.at);
+        return !a.margin;
+    }
+    return *a.margin > *b.margin || (*a.margin == *b.margin && lexicallyBefore(a.at, b.at));
+}
+
+// A closed box of the plane, exact, with doubles a little wider than it.
+struct Box {
+    Rational p0, p1, q0, q1;
+    double x0, x1, y0, y1;
+};
+
+Box boxOf(Rational p0, Rational p1, Rational q0, Rational q1) {
+    const double sx = slackOf(std::abs(p0.get_d()) + std::abs(p1.get_d()));
+    const double sy = slackOf(std::abs(q0.get_d()) + std::abs(q1.get_d()));
+    const double x0 = p0.get_d() - sx, x1 = p1.get_d() + sx, y0 = q0.get_d() - sy, y1 = q1.get_d() + sy;
+    return {std::move(p0), std::move(p1), std::move(q0), std::move(q1), x0, x1, y0, y1};
+}
+
+bool inBox(const Box& box, const Point& x) {
+    return box.p0 <= x.p && x.p <= box.p1 && box.q0 <= x.q && x.q <= box.q1;
+}
+
+// The least and the largest of a near line over the box, each with its slack.
+std::pair<double, double> rangeOver(const NearLine& l, const Box& box) {
+    const double a0 = l.a * box.x0, a1 = l.a * box.x1, b0 = l.b * box.y0, b1 = l.b * box.y1;
+    const double low = l.c + std::min(a0, a1) + std::min(b0, b1);
+    const double high = l.c + std::max(a0, a1) + std::max(b0, b1);
+    const double slack =
+        slackOf(std::abs(l.c) + std::max(std::abs(a0), std::abs(a1)) + std::max(std::abs(b0), std::abs(b1)));
+    return {low - slack, high + slack};
+}
+
+// A line a * P + b * Q + c = 0 of the region's subdivision.
+struct Line {
+    Rational a, b, c;
+};
+
+bool crossesBox(const Line& l, const Box& box) {
+    const auto [low, high] = rangeOver({l.a.get_d(), l.b.get_d(), l.c.get_d()}, box);
+    return low <= 0 && high >= 0;
+}
+
+std::optional<Point> crossingOf(const Line& l, const Line& m) {
+    const Rational det = l.a * m.b - m.a * l.b;
+    if (det == 0) return std::nullopt;
+    return Point{(l.b * m.c - m.b * l.c) / det, (m.a * l.c - l.a * m.c) / det};
+}
+
+// The search for the largest margin over one region: a branch and bound over boxes. In each box,
+// a conflict's margin is at least its planes' least over the box, and a conflict whose domain
+// holds the box leaves at most its largest there; those whose least is above what the others
+// leave cannot lower the margin there, and the others are taken exactly: the margin of those is
+// largest at a vertex of the subdivision by the region's edges, their domain walls and the lines
+// where two of their planes meet. A box with too many lines is split in four.
+class RegionSearch {
+public:
+    RegionSearch(const Solver& solver, const PolygonWithHoles& region)
+        : solver_(solver), region_(region), exact_(solver.conflicts.records.size()) {
+        const auto addRing = [&](const Ring& ring) {
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const Point& a = ring[i];
+                const Point& b = ring[(i + 1) % ring.size()];
+                edges_.push_back({{b.q - a.q, a.p - b.p, b.p * a.q - a.p * b.q},
+                                  boxOf(std::min(a.p, b.p), std::max(a.p, b.p), std::min(a.q, b.q), std::max(a.q, b.q))});
+                vertices_.push_back(a);
+            }
+        };
+        addRing(region.outline);
+        for (const Ring& hole : region.holes) addRing(hole);
+    }
+
+    RegionBest largest() {
+        Rational p0 = region_.outline[0].p, p1 = p0, q0 = region_.outline[0].q, q1 = q0;
+        for (const Point& v : region_.outline) {
+            p0 = std::min(p0, v.p);
+            p1 = std::max(p1, v.p);
+            q0 = std::min(q0, v.q);
+            q1 = std::max(q1, v.q);
+        }
+        std::vector<std::uint32_t> every(solver_.conflicts.records.size());
+        for (std::uint32_t r = 0; r < every.size(); ++r) every[r] = r;
+        search(boxOf(p0, p1, q0, q1), 0, every);
+        return *best_;
+    }
+
+private:
+    static constexpr std::size_t lineLimit = 40;
+    static constexpr int depthLimit = 14;
+
+    const DualConflict<Rational>& exactOf(std::size_t record) {
+        if (!exact_[record]) exact_[record] = solver_.exactConflict(record);
+        return *exact_[record];
+    }
+
+    // The box's search among the records that can meet it (ascending).
+    void search(const Box& box, int depth, const std::vector<std::uint32_t>& records) {
+        const Conflicts& conflicts = solver_.conflicts;
+        std::vector<std::uint32_t> meeting;
+        std::vector<double> least;
+        double bound = std::numeric_limits<double>::infinity();
+        for (const std::uint32_t r : records) {
+            const ConflictRecord& record = conflicts.records[r];
+            bool meets = true, holds = true;
+            for (std::uint32_t d = record.domain; d < record.domainEnd && meets; ++d) {
+                const auto [low, high] = rangeOver(conflicts.lines[d], box);
+                if (high < 0) meets = false;
+                if (low <= 0) holds = false;
+            }
+            if (!meets || record.planes == record.planesEnd) continue;
+            double lower = -std::numeric_limits<double>::infinity(), upper = lower;
+            for (std::uint32_t p = record.planes; p < record.planesEnd; ++p) {
+                const auto [low, high] = rangeOver(conflicts.lines[p], box);
+                lower = std::max(lower, low);
+                upper = std::max(upper, high);
+            }
+            meeting.push_back(r);
+            least.push_back(lower);
+            if (holds) bound = std::min(bound, upper);
+        }
+        // Nothing here can beat what is found, or tie it at a lower plan.
+        if (best_ && best_->margin) {
+            const double found = best_->margin->get_d(), slack = slackOf(std::abs(found));
+            if (bound < found - slack) return;
+            if (bound <= found + slack && !lexicallyBefore({box.p0, box.q0}, best_->at)) return;
+        }
+        // Only those at or below the bound can lower the margin here, or in a part of the box.
+        if (!std::isinf(bound)) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < meeting.size(); ++i) {
+                if (!(least[i] <= bound)) continue;
+                meeting[kept] = meeting[i];
+                least[kept++] = least[i];
+            }
+            meeting.resize(kept);
+            least.resize(kept);
+        }
+        std::vector<std::size_t> chosen;
+        std::vector<bool> taken(meeting.size(), false);
+        const auto take = [&](double limit) {
+            bool any = false;
+            for (std::size_t i = 0; i < meeting.size(); ++i) {
+                if (taken[i] || !(least[i] <= limit)) continue;
+                taken[i] = true;
+                any = true;
+                chosen.push_back(meeting[i]);
+            }
+            return any;
+        };
+        if (std::isinf(bound) && !least.empty()) {
+            std::vector<double> sorted(least);
+            std::sort(sorted.begin(), sorted.end());
+            take(sorted[std::min<std::size_t>(sorted.size() - 1, 7)]);
+        } else {
+            take(bound);
+        }
+        for (;;) {
+            std::sort(chosen.begin(), chosen.end());
+            if (depth < depthLimit && nearLinesIn(box, chosen) > lineLimit) {
+                split(box, depth, meeting);
+                return;
+            }
+            const std::vector<Line> lines = linesIn(box, chosen);
+            const std::optional<RegionBest> here = largestAt(box, chosen, lines);
+            if (!here) return;  // the box holds none of the region's vertices
+            const double reached =
+                here->margin ? here->margin->get_d() : std::numeric_limits<double>::infinity();
+            if (!take(reached + slackOf(std::abs(reached)))) {
+                if (!best_ || betterThan(*here, *best_)) best_ = here;
+                return;
+            }
+        }
+    }
+
+    void split(const Box& box, int depth, const std::vector<std::uint32_t>& records) {
+        const Rational pm = (box.p0 + box.p1) / 2, qm = (box.q0 + box.q1) / 2;
+        // The lower plans first, so that a tie found there prunes the rest.
+        search(boxOf(box.p0, pm, box.q0, qm), depth + 1, records);
+        search(boxOf(box.p0, pm, qm, box.q1), depth + 1, records);
+        search(boxOf(pm, box.p1, box.q0, qm), depth + 1, records);
+        search(boxOf(pm, box.p1, qm, box.q1), depth + 1, records);
+    }
+
+    bool edgeMeets(const Box& edge, const Box& box) const {
+        return !(edge.x1 < box.x0 || edge.x0 > box.x1 || edge.y1 < box.y0 || edge.y0 > box.y1);
+    }
+
+    // The record's planes that can be the largest of its planes somewhere in the box: a plane
+    // that another is above over the whole box (beyond the doubles' error) never is.
+    std::vector<std::uint32_t> livePlanes(std::size_t r, const Box& box) const {
+        const Conflicts& conflicts = solver_.conflicts;
+        const ConflictRecord& record = conflicts.records[r];
+        std::vector<std::uint32_t> live;
+        for (std::uint32_t j = record.planes; j < record.planesEnd; ++j) {
+            bool below = false;
+            for (std::uint32_t k = record.planes; k < record.planesEnd && !below; ++k) {
+                if (k == j) continue;
+                const NearLine& a = conflicts.lines[k];
+                const NearLine& b = conflicts.lines[j];
+                below = aboveOver(a, b, box);
+            }
+            if (!below) live.push_back(j - record.planes);
+        }
+        return live;
+    }
+
+    // Whether the near plane x is above y over the whole box, beyond the slack of both.
+    static bool aboveOver(const NearLine& x, const NearLine& y, const Box& box) {
+        const NearLine d{x.a - y.a, x.b - y.b, x.c - y.c};
+        const double low = d.c + std::min(d.a * box.x0, d.a * box.x1) + std::min(d.b * box.y0, d.b * box.y1);
+        const double ax = std::max(std::abs(box.x0), std::abs(box.x1)), ay = std::max(std::abs(box.y0), std::abs(box.y1));
+        const double slack = slackOf((std::abs(x.a) + std::abs(y.a)) * ax + (std::abs(x.b) + std::abs(y.b)) * ay +
+                                     std::abs(x.c) + std::abs(y.c));
+        return low > slack;
+    }
+
+    // How many lines of the subdivision may cross the box, from the near lines.
+    std::size_t nearLinesIn(const Box& box, const std::vector<std::size_t>& chosen) const {
+        const Conflicts& conflicts = solver_.conflicts;
+        std::size_t count = 0;
+        for (const auto& edge : edges_) count += edgeMeets(edge.second, box) ? 1 : 0;
+        std::vector<const NearLine*> planes;
+        for (const std::size_t r : chosen) {
+            const ConflictRecord& record = conflicts.records[r];
+            for (std::uint32_t d = record.domain; d < record.domainEnd; ++d) {
+                const auto [low, high] = rangeOver(conflicts.lines[d], box);
+                count += low <= 0 && high >= 0 ? 1 : 0;
+            }
+            for (const std::uint32_t p : livePlanes(r, box)) planes.push_back(&conflicts.lines[record.planes + p]);
+        }
+        for (std::size_t i = 0; i < planes.size(); ++i) {
+            for (std::size_t j = i + 1; j < planes.size(); ++j) count += meetingCrosses(*planes[i], *planes[j], box) ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Whether the line where two near planes meet may cross the box: their difference's range,
+    // with the slack of both planes' terms.
+    static bool meetingCrosses(const NearLine& x, const NearLine& y, const Box& box) {
+        const NearLine d{x.a - y.a, x.b - y.b, x.c - y.c};
+        const double a0 = d.a * box.x0, a1 = d.a * box.x1, b0 = d.b * box.y0, b1 = d.b * box.y1;
+        const double low = d.c + std::min(a0, a1) + std::min(b0, b1);
+        const double high = d.c + std::max(a0, a1) + std::max(b0, b1);
+        const double ax = std::max(std::abs(box.x0), std::abs(box.x1)), ay = std::max(std::abs(box.y0), std::abs(box.y1));
+        const double slack = slackOf((std::abs(x.a) + std::abs(y.a)) * ax + (std::abs(x.b) + std::abs(y.b)) * ay +
+                                     std::abs(x.c) + std::abs(y.c));
+        return low - slack <= 0 && high + slack >= 0;
+    }
+
+    // The region's edges, the chosen conflicts' domain walls and their planes' meeting lines that
+    // cross the box, exactly.
+    std::vector<Line> linesIn(const Box& box, const std::vector<std::size_t>& chosen) {
+        std::vector<Line> lines;
+        for (const auto& [line, edgeBox] : edges_) {
+            if (edgeMeets(edgeBox, box)) lines.push_back(line);
+        }
+        std::vector<const exact::Plane<Rational>*> planes;
+        for (const std::size_t r : chosen) {
+            const DualConflict<Rational>& conflict = exactOf(r);
+            for (const Condition<Rational, 2>& c : conflict.domain) {
+                const Line l{c.coefficient[0], c.coefficient[1], c.constant};
+                if (crossesBox(l, box)) lines.push_back(l);
+            }
+            const std::vector<std::uint32_t> live = livePlanes(r, box);
+            const ConflictRecord& record = solver_.conflicts.records[r];
+            if (conflict.planes.size() == record.planesEnd - record.planes) {
+                for (const std::uint32_t p : live) planes.push_back(&conflict.planes[p]);
+            } else {
+                for (const exact::Plane<Rational>& plane : conflict.planes) planes.push_back(&plane);
+            }
+        }
+        std::vector<NearLine> near;
+        for (const exact::Plane<Rational>* plane : planes) near.push_back({plane->p.get_d(), plane->q.get_d(), plane->constant.get_d()});
+        for (std::size_t i = 0; i < planes.size(); ++i) {
+            for (std::size_t j = i + 1; j < planes.size(); ++j) {
+                if (!meetingCrosses(near[i], near[j], box)) continue;
+                const Line l{planes[i]->p - planes[j]->p, planes[i]->q - planes[j]->q,
+                             planes[i]->constant - planes[j]->constant};
+                if (l.a != 0 || l.b != 0) lines.push_back(l);
+            }
+        }
+        return lines;
+    }
+
+    // Where two lines cross, if they do in the box: in doubles first, where the crossing is far
+    // enough from the box for their error, then exactly.
+    static std::optional<Point> crossingIn(const Line& l, const NearLine& nl, const Line& m, const NearLine& nm,
+                                           const Box& box) {
+        const double det = nl.a * nm.b - nm.a * nl.b, size = std::abs(nl.a * nm.b) + std::abs(nm.a * nl.b);
+        if (size == 0) return std::nullopt;
+        if (std::abs(det) > 1e-6 * size) {
+            const double x = (nl.b * nm.c - nm.b * nl.c) / det, y = (nm.a * nl.c - nl.a * nm.c) / det;
+            const double ex = 1e-9 * (std::abs(nl.b * nm.c) + std::abs(nm.b * nl.c)) / std::abs(det);
+            const double ey = 1e-9 * (std::abs(nm.a * nl.c) + std::abs(nl.a * nm.c)) / std::abs(det);
+            if (x + ex < box.x0 || x - ex > box.x1 || y + ey < box.y0 || y - ey > box.y1) return std::nullopt;
+        }
+        std::optional<Point> x = crossingOf(l, m);
+        if (x && !inBox(box, *x)) return std::nullopt;
+        return x;
+    }
+
+    // The largest margin of the chosen conflicts over the region's part in the box, at the
+    // vertices there; none when the box holds none.
+    std::optional<RegionBest> largestAt(const Box& box, const std::vector<std::size_t>& chosen,
+                                        const std::vector<Line>& lines) {
+        std::vector<Point> candidates;
+        for (const Point& v : vertices_) {
+            if (inBox(box, v)) candidates.push_back(v);
+        }
+        std::vector<NearLine> near;
+        near.reserve(lines.size());
+        for (const Line& l : lines) near.push_back({l.a.get_d(), l.b.get_d(), l.c.get_d()});
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                std::optional<Point> x = crossingIn(lines[i], near[i], lines[j], near[j], box);
+                if (x) candidates.push_back(std::move(*x));
+            }
+        }
+        std::optional<RegionBest> best;
+        for (const Point& x : candidates) {
+            if (!inClosed(region_, x)) continue;
+            RegionBest here{x, std::nullopt, 0};
+            for (const std::size_t r : chosen) {
+                const std::optional<Rational> m = exactOf(r).marginAt(x.p, x.q);
+                if (m && (!here.margin || *m < *here.margin)) {
+                    here.margin = m;
+                    here.limit = r;
+                }
+            }
+            if (!best || betterThan(here, *best)) best = std::move(here);
+        }
+        return best;
+    }
+
+    const Solver& solver_;
+    const PolygonWithHoles& region_;
+    std::vector<std::optional<DualConflict<Rational>>> exact_;
+    std::vector<std::pair<Line, Box>> edges_;
+    std::vector<Point> vertices_;
+    std::optional<RegionBest> best_;
+};
+
+std::pair<Rational, Rational> rangeOf(const Rational& a, const Rational& b) {
+    return a < b ? std::pair{a, b} : std::pair{b, a};
+}
+
+std::vector<DualPorts> portsAt(const Setup<Rational>& setup, const Point& at) {
+    std::vector<DualPorts> ports;
+    const auto& chain = setup.chain;
+    for (const auto& [a, b] : setup.sweeps) {
+        const auto over = [&](const LinearForm<Rational, 3>& form) {
+            const Rational rest = form[1] * at.p + form[2] * at.q;
+            return rangeOf(form[0] * a + rest, form[0] * b + rest);
+        };
+        ports.push_back({over(chain.input()), over(chain.lo1()), over(chain.if1()), over(chain.lo2()), over(chain.if2())});
+    }
+    return ports;
+}
+
+bool onAdmissibleWall(const Solver& solver, const Point& x) {
+    const DualInputs& in = solver.inputs;
+    for (const HalfPlane& h : solver.admissible) {
+        if (!onLine(h, x)) continue;
+        // A side of the rectangle is a plan's limit, not the plans' end.
+        const bool side = h.coefficient[1] == 0 ? (x.p == in.pMin || x.p == in.pMax)
+                                                : h.coefficient[0] == 0 && (x.q == in.qMin || x.q == in.qMax);
+        if (!side) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<DualTuple> dualTuplesOf(const MixerDescription& stage1, const MixerDescription& stage2,
+                                    const DualInputs& inputs) {
+    const std::vector<SpurProduct> first = stageProducts(stage1, inputs.minOrder1, inputs.maxOrder1);
+    const std::vector<SpurProduct> second = stageProducts(stage2, inputs.minOrder2, inputs.maxOrder2);
+    const SpurProduct wanted1 = exact::WantedPlan<Rational>::of(stage1).product();
+    const SpurProduct wanted2 = exact::WantedPlan<Rational>::of(stage2).product();
+    std::vector<DualTuple> tuples;
+    for (const SpurProduct p2 : second) {
+        if (p2.n == 0) tuples.push_back({wanted1, p2});
+    }
+    for (const SpurProduct p1 : first) {
+        for (const SpurProduct p2 : second) {
+            if (p2.n == 0 || (p1 == wanted1 && p2 == wanted2)) continue;
+            tuples.push_back({p1, p2});
+        }
+    }
+    return tuples;
+}
+
+DualPlan solveDual(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs) {
+    Solver solver{stage1, stage2, inputs, setupOf<Rational>(stage1, stage2, inputs), {}, {}};
+    solver.admissible = admissibleHalfPlanes(solver.setup);
+    DualPlan plan;
+    const std::vector<std::array<Rational, 2>> admissible = cutBy(rectangleIn<Rational>(inputs), solver.admissible);
+    if (admissible.size() < 3 || doubledAreaOf(admissible) <= 0) return plan;
+    plan.admissible = ringOf(admissible);
+    startAtLowest(*plan.admissible);
+    solver.conflicts = conflictsOf(stage1, stage2, inputs, solver.setup);
+    std::vector<PolygonWithHoles> zones = geometry::without({{*plan.admissible, {}}}, solver.conflicts.shadows);
+    for (PolygonWithHoles& zone : zones) {
+        startAtLowest(zone.outline);
+        for (Ring& hole : zone.holes) startAtLowest(hole);
+    }
+    std::sort(zones.begin(), zones.end(), [](const PolygonWithHoles& a, const PolygonWithHoles& b) {
+        return lexicallyBefore(a.outline.front(), b.outline.front());
+    });
+    std::optional<RegionBest> best;
+    for (const PolygonWithHoles& zone : zones) {
+        DualZone& answer = plan.zones.emplace_back();
+        Rational area = doubledAreaOf(zone.outline);
+        answer.rings.push_back(zone.outline);
+        for (const Ring& hole : zone.holes) {
+            area += doubledAreaOf(hole);
+            answer.rings.push_back(hole);
+        }
+        answer.area = area / 2;
+        for (const Ring& ring : answer.rings) {
+            std::vector<std::optional<DualLimit>>& edges = answer.edges.emplace_back();
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const Point& a = ring[i];
+                const Point& b = ring[(i + 1) % ring.size()];
+                edges.push_back(edgeLimitOf(solver, a, b));
+            }
+        }
+        const RegionBest largest = RegionSearch(solver, zone).largest();
+        answer.at = largest.at;
+        answer.margin = largest.margin;
+        answer.open = onAdmissibleWall(solver, largest.at);
+        if (!best || betterThan(largest, *best)) best = largest;
+    }
+    if (zones.empty()) {
+        const PolygonWithHoles plans{*plan.admissible, {}};
+        best = RegionSearch(solver, plans).largest();
+    }
+    if (best && best->margin) {
+        const DualConflict<Rational> conflict = solver.exactConflict(best->limit);
+        plan.best = DualBest{best->at,
+                             *best->margin,
+                             solver.limitOf(best->limit, solver.ruleAt(best->limit, conflict, best->at)),
+                             onAdmissibleWall(solver, best->at),
+                             portsAt(solver.setup, best->at)};
+    }
+    return plan;
+}
+
+std::optional<DualMargin> dualMarginAt(const MixerDescription& stage1, const MixerDescription& stage2,
+                                       const DualInputs& inputs, const DualPoint& at) {
+    const Setup<Rational> setup = setupOf<Rational>(stage1, stage2, inputs);
+    std::optional<DualMargin> result;
+    const std::vector<DualTuple> tuples = dualTuplesOf(stage1, stage2, inputs);
+    for (const DualTuple& tuple : tuples) {
+        for (std::size_t s = 0; s < setup.sweeps.size(); ++s) {
+            int piece = 0;
+            exact::forEachDualRule(setup.chain, tuple, setup.sweeps[s], setup.limits[s],
+                                   [&](ConflictRule rule, const exact::DualConditions<Rational>& conditions) {
+                                       const int k = piece++;
+                                       const std::optional<Rational> m =
+                                           exact::dualConflictOf(conditions).marginAt(at.p, at.q);
+                                       if (!m || (result && !(*m < result->margin))) return;
+                                       DualRule named = ruleOf(rule);
+                                       if (rule != ConflictRule::birdie && (inputs.if1Window || inputs.if1Passband)) {
+                                           const std::optional<Rational> without =
+                                               conflictOf(setup, tuple, s, k, false).marginAt(at.p, at.q);
+                                           if (without && *without < *m) named = DualRule::if1;
+                                       }
+                                       result = DualMargin{*m, {tuple, static_cast<int>(s) + 1, named}};
+                                   });
+        }
+    }
+    return result;
+}
+
+}  // namespace mixchart

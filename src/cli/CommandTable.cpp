@@ -14,7 +14,7 @@ std::string commandHelp(std::string_view name, std::string_view about, std::span
 
 std::span<const CommandEntry> commandTable() {
     static const CommandEntry commands[] = {tableCommandEntry(), chartCommandEntry(), bandsCommandEntry(),
-                                            planCommandEntry()};
+                                            planCommandEntry(),  dualCommandEntry()};
     return commands;
 }
 

@@ -53,7 +53,8 @@ std::unique_ptr<GivenOptions> declareOptions(CLI::App& command) {
 
 // The entries, each made in its command's file, and every command in the order the help lists
 // them: a new command is its file, its name here and in the table (CommandTable.cpp).
-CommandEntry tableCommandEntry(), chartCommandEntry(), bandsCommandEntry(), planCommandEntry();
+CommandEntry tableCommandEntry(), chartCommandEntry(), bandsCommandEntry(), planCommandEntry(),
+    dualCommandEntry();
 std::span<const CommandEntry> commandTable();
 
 // The program's help: the menus' options and each command's synopsis and summary.

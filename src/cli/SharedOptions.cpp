@@ -175,18 +175,6 @@ std::pair<std::string, std::string> partsOf(const std::string& option, const std
 
 // A number of an option exactly: its decimal text as a rational, within single precision and
 // the limits of an exact number.
-Rational exactOf(const std::string& option, const std::string& text) {
-    numberOf(option, text);
-    const std::optional<Rational> value = rationalOfDecimal(text);
-    if (!value) throw UsageError{option, "'" + text + "' has too many digits for an exact answer"};
-    return *value;
-}
-
-std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std::string& text) {
-    const auto [low, high] = partsOf(option, text);
-    return {exactOf(option, low), exactOf(option, high)};  // braces: the low end is checked first
-}
-
 // --sweep A:B with A < B, exactly.
 std::pair<Rational, Rational> exactSweepOf(const std::string& text) {
     const std::string option = nameOf(sweepOption);
@@ -213,6 +201,18 @@ std::optional<Passband> exactPassbandOf(const std::optional<std::string>& text) 
 }
 
 }  // namespace
+
+Rational exactOf(const std::string& option, const std::string& text) {
+    numberOf(option, text);
+    const std::optional<Rational> value = rationalOfDecimal(text);
+    if (!value) throw UsageError{option, "'" + text + "' has too many digits for an exact answer"};
+    return *value;
+}
+
+std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std::string& text) {
+    const auto [low, high] = partsOf(option, text);
+    return {exactOf(option, low), exactOf(option, high)};  // braces: the low end is checked first
+}
 
 std::pair<float, float> rangeOf(const std::string& option, const std::string& text) {
     const auto [low, high] = partsOf(option, text);
@@ -292,8 +292,7 @@ bool allProductsOf(const std::string& products) {
     throw UsageError{nameOf(productsOption), "must be difference or all, not '" + products + "'"};
 }
 
-ProductBox boxOf(const std::string& text) {
-    const std::string option(boxOption.name);
+ProductBox boxOf(const std::string& text, const std::string& option) {
     const auto [n, m] = rangeOf(option, text);
     const auto whole = [](float v) { return v >= 0 && v == std::floor(v) && v <= 32767; };
     if (!whole(n) || !whole(m) || (n == 0 && m == 0)) {
@@ -302,8 +301,7 @@ ProductBox boxOf(const std::string& text) {
     return {static_cast<int>(n), static_cast<int>(m)};
 }
 
-std::pair<float, float> ordersOf(const std::string& text, bool allProducts) {
-    const std::string option(ordersOption.name);
+std::pair<float, float> ordersOf(const std::string& text, bool allProducts, const std::string& option) {
     const auto [minOrder, maxOrder] = rangeOf(option, text);
     const float lowest = allProducts ? 1 : 2;
     if (!(lowest <= minOrder && minOrder < maxOrder && maxOrder <= 20)) {
@@ -382,23 +380,32 @@ void MixerArguments::addTo(CLI::App& app, const OptionSpec& fixedSpec) {
     levels.addTo(app);
 }
 
+void MixerArguments::addStageTo(CLI::App& app, const StageOptionSpecs& specs) {
+    names = specs;
+    declare(app, specs.type, type);
+    declare(app, specs.fixed, fixed);
+    declare(app, specs.orders, orders);
+    declare(app, specs.box, box);
+}
+
 MixerOptions MixerArguments::options() const {
     MixerOptions mixer;
     mixer.allProducts = allProductsOf(products);
-    mixer.type = numberOf(nameOf(typeOption), type);
+    const std::string typeName = nameOf(names.type), fixedName = nameOf(names.fixed);
+    mixer.type = numberOf(typeName, type);
     if (conversionTypeOf(mixer.type) == nullptr) {
-        throw UsageError{nameOf(typeOption), "must be a whole number from 1 to 5, not " + type};
+        throw UsageError{typeName, "must be a whole number from 1 to 5, not " + type};
     }
     const std::size_t equals = fixed.find('=');
     const std::optional<float> fixedChoice =
         equals == std::string::npos ? std::nullopt : fixedChoiceOfPort(std::string_view(fixed).substr(0, equals));
-    if (!fixedChoice) throw UsageError{nameOf(fixedOption), "must be out=F, lo=F or in=F, not '" + fixed + "'"};
+    if (!fixedChoice) throw UsageError{fixedName, "must be out=F, lo=F or in=F, not '" + fixed + "'"};
     mixer.fixedChoice = *fixedChoice;
     mixer.fixedText = fixed.substr(equals + 1);
-    mixer.fixedFreq = numberOf(nameOf(fixedOption), mixer.fixedText);
-    std::tie(mixer.minOrder, mixer.maxOrder) = ordersOf(orders, mixer.allProducts);
-    std::tie(mixer.minOrderText, mixer.maxOrderText) = partsOf(nameOf(ordersOption), orders);
-    if (box) mixer.box = boxOf(*box);
+    mixer.fixedFreq = numberOf(fixedName, mixer.fixedText);
+    std::tie(mixer.minOrder, mixer.maxOrder) = ordersOf(orders, mixer.allProducts, nameOf(names.orders));
+    std::tie(mixer.minOrderText, mixer.maxOrderText) = partsOf(nameOf(names.orders), orders);
+    if (box) mixer.box = boxOf(*box, nameOf(names.box));
     return mixer;
 }
 

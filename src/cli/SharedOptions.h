@@ -156,10 +156,15 @@ void requireValue(const std::string& option, const std::optional<std::string>& v
 bool allProductsOf(const std::string& products);
 
 // --box N:M: whole numbers, 0 or more, not both 0.
-ProductBox boxOf(const std::string& text);
+ProductBox boxOf(const std::string& text, const std::string& option = nameOf(boxOption));
 
 // --orders MIN:MAX: 2 <= MIN < MAX <= 20, or 1 <= MIN with all products.
-std::pair<float, float> ordersOf(const std::string& text, bool allProducts);
+std::pair<float, float> ordersOf(const std::string& text, bool allProducts,
+                                 const std::string& option = nameOf(ordersOption));
+
+// A decimal of an option exactly; A:B as two.
+Rational exactOf(const std::string& option, const std::string& text);
+std::pair<Rational, Rational> exactRangeOf(const std::string& option, const std::string& text);
 
 // The mixer of a command: --type, --fixed out=F|lo=F|in=F, --orders MIN:MAX, --box, --products.
 struct MixerOptions {
@@ -223,14 +228,23 @@ struct DecibelArguments {
     std::optional<DecibelOptions> options(std::size_t passbands, std::size_t sweeps) const;
 };
 
+// The options that describe one mixer, by the names they have: a chain's second stage has its
+// own (--type2 and the like).
+struct StageOptionSpecs {
+    OptionSpec type = typeOption, fixed = fixedOption, orders = ordersOption, box = boxOption;
+};
+
 // The options of a command's mixer, as given: MIXER with its LEVELS. The commands take every
 // product unless asked for the designed set.
 struct MixerArguments {
     std::string type, fixed, orders, products = "all";
     std::optional<std::string> box;
     LevelArguments levels;
+    StageOptionSpecs names;  // what its errors call the options
 
     void addTo(CLI::App& app, const OptionSpec& fixedSpec = fixedOption);
+    // Only the mixer's own options, by the given names: no products and no levels.
+    void addStageTo(CLI::App& app, const StageOptionSpecs& specs);
     MixerOptions options() const;
 };
 

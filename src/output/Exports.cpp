@@ -117,8 +117,8 @@ void levelJson(JsonText& json, const MixerDescription& mixer, const std::optiona
 // The mixer; what it says of the fixed frequency written by `fixed()` after the case; its orders
 // as `Number`s: the mixer's singles, or the doubles nearest to an exact answer's inputs.
 template <typename Number, typename Fixed>
-void mixerJsonWith(JsonText& json, const MixerDescription& mixer, Fixed&& fixed, Number minOrder, Number maxOrder) {
-    json.key("mixer").open('{');
+void mixerObjectWith(JsonText& json, const MixerDescription& mixer, Fixed&& fixed, Number minOrder, Number maxOrder) {
+    json.open('{');
     json.key("type").integer(static_cast<int>(mixer.conversionType));
     json.key("fixed").string(fixedName(mixer.fixedCase));
     fixed();
@@ -135,6 +135,13 @@ void mixerJsonWith(JsonText& json, const MixerDescription& mixer, Fixed&& fixed,
         json.close('}');
     }
     json.close('}');
+}
+
+// The same as the member "mixer".
+template <typename Number, typename Fixed>
+void mixerJsonWith(JsonText& json, const MixerDescription& mixer, Fixed&& fixed, Number minOrder, Number maxOrder) {
+    json.key("mixer");
+    mixerObjectWith(json, mixer, fixed, minOrder, maxOrder);
 }
 
 // The mixer with its fixed frequency.
@@ -873,6 +880,237 @@ std::string checkJson(const MixerDescription& mixer, const PlanInputs& inputs, c
         json.close('}');
     }
     json.close(']');
+    json.close('}');
+    return json.finish();
+}
+
+
+namespace {
+
+// What the plan's stages hold fixed, by name: stage 1's IF1 or LO1, stage 2's IF2 or LO2.
+std::string stageFixedName(const MixerDescription& stage, int number) {
+    return std::string(stage.fixedCase == FixedCase::fixedOutput ? "IF" : "LO") + std::to_string(number);
+}
+
+std::string planeText(const MixerDescription& stage1, const MixerDescription& stage2, const DualPoint& at) {
+    return stageFixedName(stage1, 1) + ' ' + exactText(at.p) + ", " + stageFixedName(stage2, 2) + ' ' +
+           exactText(at.q);
+}
+
+std::string dualLimitText(const DualLimit& limit) {
+    const auto& [first, second] = limit.tuple;
+    return "N1=" + std::to_string(first.n) + " M1=" + std::to_string(first.m) + " N2=" + std::to_string(second.n) +
+           " M2=" + std::to_string(second.m) + " sweep " + std::to_string(limit.sweep) + ' ' + nameOf(limit.rule);
+}
+
+std::string rangeText(const std::pair<Rational, Rational>& range) {
+    if (range.first == range.second) return exactText(range.first);
+    return exactText(range.first) + " to " + exactText(range.second);
+}
+
+// The zones as a table: a heading and a line per zone, right-aligned, two spaces between columns.
+std::string dualZoneTable(const std::vector<DualZone>& zones) {
+    constexpr std::size_t columns = 8;
+    std::vector<std::array<std::string, columns>> rows = {
+        {"AREA", "P FROM", "P TO", "Q FROM", "Q TO", "MARGIN", "AT P", "AT Q"}};
+    for (const DualZone& zone : zones) {
+        Rational p0 = zone.rings[0][0].p, p1 = p0, q0 = zone.rings[0][0].q, q1 = q0;
+        for (const DualPoint& v : zone.rings[0]) {
+            p0 = std::min(p0, v.p);
+            p1 = std::max(p1, v.p);
+            q0 = std::min(q0, v.q);
+            q1 = std::max(q1, v.q);
+        }
+        rows.push_back({exactText(zone.area), exactText(p0), exactText(p1), exactText(q0), exactText(q1),
+                        marginText(zone.margin), exactText(zone.at.p), exactText(zone.at.q)});
+    }
+    std::array<std::size_t, columns> widths{};
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], row[c].size());
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (c > 0) out += "  ";
+            out += std::string(widths[c] - row[c].size(), ' ') + row[c];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// The wanted chain's other frequencies at the best plan, a line a sweep.
+std::string dualPortsText(const MixerDescription& stage1, const MixerDescription& stage2, const DualBest& best) {
+    std::string out;
+    const bool if1Fixed = stage1.fixedCase == FixedCase::fixedOutput;
+    const bool if2Fixed = stage2.fixedCase == FixedCase::fixedOutput;
+    for (std::size_t s = 0; s < best.ports.size(); ++s) {
+        const DualPorts& ports = best.ports[s];
+        out += "at " + planeText(stage1, stage2, best.at) + ": input " + rangeText(ports.input);
+        out += if1Fixed ? ", LO1 " + rangeText(ports.lo1) : ", IF1 " + rangeText(ports.if1);
+        out += if2Fixed ? ", LO2 " + rangeText(ports.lo2) : ", IF2 " + rangeText(ports.if2);
+        out += " (sweep " + std::to_string(s + 1) + ")\n";
+    }
+    return out;
+}
+
+void dualLimitJson(JsonText& json, const std::optional<DualLimit>& limit) {
+    if (!limit) {
+        json.null();
+        return;
+    }
+    json.open('{');
+    json.key("n1").integer(limit->tuple.first.n);
+    json.key("m1").integer(limit->tuple.first.m);
+    json.key("n2").integer(limit->tuple.second.n);
+    json.key("m2").integer(limit->tuple.second.m);
+    json.key("sweep").integer(limit->sweep);
+    json.key("rule").string(nameOf(limit->rule));
+    json.close('}');
+}
+
+void pointJson(JsonText& json, const DualPoint& x) {
+    json.open('[').number(nearestDouble(x.p)).number(nearestDouble(x.q)).close(']');
+}
+
+void ringJson(JsonText& json, const DualRing& ring) {
+    json.open('[');
+    for (const DualPoint& x : ring) pointJson(json, x);
+    json.close(']');
+}
+
+void rangeJson(JsonText& json, const char* name, const std::pair<Rational, Rational>& range) {
+    json.key(name).open('[').number(nearestDouble(range.first)).number(nearestDouble(range.second)).close(']');
+}
+
+}  // namespace
+
+std::string dualText(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs,
+                     const DualPlan& plan) {
+    if (!plan.admissible) {
+        return "no plan: every " + stageFixedName(stage1, 1) + " from " + exactText(inputs.pMin) + " to " +
+               exactText(inputs.pMax) + " with every " + stageFixedName(stage2, 2) + " from " +
+               exactText(inputs.qMin) + " to " + exactText(inputs.qMax) +
+               " puts a frequency of the wanted chain at or below zero\n";
+    }
+    std::string out = plan.zones.empty() ? "no zone: some tuple counts at every plan\n" : dualZoneTable(plan.zones);
+    out += plan.zones.empty() ? "best plan (least bad): " : "best plan: ";
+    if (plan.best) {
+        if (plan.best->open) out += "approaching ";
+        out += planeText(stage1, stage2, plan.best->at) + ", margin " + exactText(plan.best->margin) +
+               ", limited by " + dualLimitText(plan.best->limit) + '\n';
+        return out + dualPortsText(stage1, stage2, *plan.best);
+    }
+    const auto unlimited =
+        std::find_if(plan.zones.begin(), plan.zones.end(), [](const DualZone& zone) { return !zone.margin; });
+    if (unlimited != plan.zones.end()) out += planeText(stage1, stage2, unlimited->at) + ", ";
+    return out + "margin infinite: no tuple can count\n";
+}
+
+std::string dualCsv(const DualPlan& plan) {
+    std::string out = "zone,ring,vertex,p,q,n1,m1,n2,m2,sweep,rule\n";
+    for (std::size_t z = 0; z < plan.zones.size(); ++z) {
+        const DualZone& zone = plan.zones[z];
+        for (std::size_t r = 0; r < zone.rings.size(); ++r) {
+            for (std::size_t v = 0; v < zone.rings[r].size(); ++v) {
+                out += std::to_string(z) + ',' + std::to_string(r) + ',' + std::to_string(v) + ',';
+                appendExact(out, zone.rings[r][v].p);
+                out += ',';
+                appendExact(out, zone.rings[r][v].q);
+                if (const std::optional<DualLimit>& limit = zone.edges[r][v]) {
+                    const auto& [first, second] = limit->tuple;
+                    out += ',' + std::to_string(first.n) + ',' + std::to_string(first.m) + ',' +
+                           std::to_string(second.n) + ',' + std::to_string(second.m) + ',' +
+                           std::to_string(limit->sweep) + ',' + nameOf(limit->rule);
+                } else {
+                    out += ",,,,,,";
+                }
+                out += '\n';
+            }
+        }
+    }
+    return out;
+}
+
+std::string dualJson(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs,
+                     const DualPlan& plan) {
+    JsonText json;
+    json.open('{');
+    json.key("chain").open('[');
+    const auto stage = [&](const MixerDescription& mixer, const Rational& low, const Rational& high,
+                           const Rational& minOrder, const Rational& maxOrder) {
+        mixerObjectWith(
+            json, mixer,
+            [&] { json.key("vary").open('[').number(nearestDouble(low)).number(nearestDouble(high)).close(']'); },
+            nearestDouble(minOrder), nearestDouble(maxOrder));
+    };
+    stage(stage1, inputs.pMin, inputs.pMax, inputs.minOrder1, inputs.maxOrder1);
+    stage(stage2, inputs.qMin, inputs.qMax, inputs.minOrder2, inputs.maxOrder2);
+    json.close(']');
+    json.key("sweeps").open('[');
+    for (const auto& [from, to] : inputs.sweeps) {
+        json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
+    }
+    json.close(']');
+    guardJson(json, inputs.guard, inputs.passband);
+    if (!inputs.passbands.empty()) {
+        json.key("passbands").open('[');
+        for (const Passband& passband : inputs.passbands) {
+            json.open('[').number(nearestDouble(passband.low)).number(nearestDouble(passband.high)).close(']');
+        }
+        json.close(']');
+    }
+    if (inputs.if1Window) json.key("if1_window").number(nearestDouble(*inputs.if1Window));
+    if (inputs.if1Passband) rangeJson(json, "if1_passband", {inputs.if1Passband->low, inputs.if1Passband->high});
+    json.key("zones").open('[');
+    for (const DualZone& zone : plan.zones) {
+        json.open('{');
+        json.key("outline");
+        ringJson(json, zone.rings[0]);
+        json.key("holes").open('[');
+        for (std::size_t r = 1; r < zone.rings.size(); ++r) ringJson(json, zone.rings[r]);
+        json.close(']');
+        json.key("edges").open('[');
+        for (const auto& ring : zone.edges) {
+            json.open('[');
+            for (const std::optional<DualLimit>& limit : ring) dualLimitJson(json, limit);
+            json.close(']');
+        }
+        json.close(']');
+        json.key("area").number(nearestDouble(zone.area));
+        json.key("at");
+        pointJson(json, zone.at);
+        json.key("margin");
+        zone.margin ? json.number(nearestDouble(*zone.margin)) : json.null();
+        if (zone.open) json.key("open").boolean(true);
+        json.close('}');
+    }
+    json.close(']');
+    json.key("best");
+    if (plan.best) {
+        json.open('{');
+        json.key("at");
+        pointJson(json, plan.best->at);
+        json.key("margin").number(nearestDouble(plan.best->margin));
+        json.key("limit");
+        dualLimitJson(json, plan.best->limit);
+        json.key("ports").open('[');
+        for (std::size_t s = 0; s < plan.best->ports.size(); ++s) {
+            const DualPorts& ports = plan.best->ports[s];
+            json.open('{').key("sweep").integer(static_cast<int>(s + 1));
+            rangeJson(json, "in", ports.input);
+            rangeJson(json, "lo1", ports.lo1);
+            rangeJson(json, "if1", ports.if1);
+            rangeJson(json, "lo2", ports.lo2);
+            rangeJson(json, "if2", ports.if2);
+            json.close('}');
+        }
+        json.close(']');
+        if (plan.best->open) json.key("open").boolean(true);
+        json.close('}');
+    } else {
+        json.null();
+    }
     json.close('}');
     return json.finish();
 }

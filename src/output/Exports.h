@@ -13,6 +13,7 @@
 
 #include "model/Bands.h"
 #include "model/ChartLines.h"
+#include "model/DualPlan.h"
 #include "model/Mixer.h"
 #include "model/Plan.h"
 #include "model/SpurTable.h"
@@ -137,6 +138,24 @@ std::string planJson(const MixerDescription& mixer, const PlanInputs& inputs, co
 std::string checkText(const MixerDescription& mixer, const PlanInputs& inputs, const PlanCheck& check);
 std::string checkCsv(const PlanCheck& check);
 std::string checkJson(const MixerDescription& mixer, const PlanInputs& inputs, const PlanCheck& check);
+
+// The dual-conversion plan, each exact value as the plan writes its own. Text: the zones as a
+// table, AREA, P FROM, P TO, Q FROM, Q TO (the outline's extent), MARGIN and AT P, AT Q, then the
+// best plan, "best plan: IF1 413, IF2 26, margin 3, limited by N1=1 M1=1 N2=2 M2=-2 sweep 1 if1",
+// and the wanted chain's other frequencies there a line a sweep; without a zone one line saying
+// so and the best "(least bad)"; without a plan one line saying so. CSV: the header
+// zone,ring,vertex,p,q,n1,m1,n2,m2,sweep,rule and one vertex a line (zone and vertex from 0, ring 0
+// the outline and then the holes; the limit of the edge from that vertex to the next, empty cells
+// for none). JSON: {"chain":[MIXER1,MIXER2],"sweeps":..,"guard":G(,"passband"|"passbands")
+// (,"if1_window":W|"if1_passband":[L1,H1]),"zones":[{"outline":[[p,q],..],"holes":[[[p,q],..],..],
+// "edges":[[LIMIT|null,..],..],"area":..,"at":[p,q],"margin":..|null}],"best":{"at":[p,q],
+// "margin":..,"limit":LIMIT,"ports":[{"sweep","in","lo1","if1","lo2","if2"},..]}|null}, each LIMIT
+// {"n1","m1","n2","m2","sweep","rule"}.
+std::string dualText(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs,
+                     const DualPlan& plan);
+std::string dualCsv(const DualPlan& plan);
+std::string dualJson(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs,
+                     const DualPlan& plan);
 
 // The letter of the n-th drawn line (from 0) as UTF-8; empty past code 255.
 std::string lineLabel(std::size_t index);

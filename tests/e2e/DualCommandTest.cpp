@@ -1,0 +1,115 @@
+// The dual command through the program: a textbook receiver worked by hand in each format, a
+// chain with no plan, and its usage errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HeadlessRun.h"
+
+namespace mixchart::testing {
+namespace {
+
+std::vector<std::string> dual(std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"dual"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// The 2 m band (144 to 148) to a first IF P of 10 to 100 and a second IF Q of 0.2 to 2, both
+// stages low-side down-converters (LO1 = F - P, LO2 = P - Q), each stage's products of order 2 in
+// the box 1:1, a preselector of 143 to 149 and an IF1 window of 0.5. The second image, stage 1's
+// wanted pair with the mirror (-1, 1) of stage 2's, meets the IF1 node at Fy = LO2 - Q = P - 2Q:
+// it passes the IF1 filter where 2Q <= 0.5, and the preselector (its response F - 2Q is in 143 to
+// 149 for every Q here), so it closes the plane below Q = 0.25, through the IF1 filter; its margin
+// there is 2Q - 0.5, largest (3.5) at Q = 2 for every P, so the lowest P, 10, is the best. Every
+// other tuple stays farther: stage 2's (1, 1) and (-1, -1) put Fy below zero, and the responses
+// of stage 1's other pairs (F - 2P, 2P - F and the like) lie below 133, far under the preselector.
+const std::vector<std::string> receiver = {
+    "--type",  "1",     "--fixed",  "out=10:100", "--orders", "2:2.5",   "--box",      "1:1",
+    "--type2", "1",     "--fixed2", "out=0.2:2",  "--orders2", "2:2.5",  "--box2",     "1:1",
+    "--sweep", "144:148", "--guard", "0.01",      "--passband", "143:149", "--if1-window", "0.5"};
+
+TEST(DualCommand, ATextbookReceiverInEachFormat) {
+    const HeadlessRun text = runProgram(dual(receiver));
+    EXPECT_EQ(text.status, 0) << text.errors;
+    EXPECT_EQ(text.output,
+              " AREA  P FROM  P TO  Q FROM  Q TO  MARGIN  AT P  AT Q\n"
+              "157.5      10   100    0.25     2     3.5    10     2\n"
+              "best plan: IF1 10, IF2 2, margin 3.5, limited by N1=1 M1=-1 N2=-1 M2=1 sweep 1 if1\n"
+              "at IF1 10, IF2 2: input 144 to 148, LO1 134 to 138, LO2 8 (sweep 1)\n");
+    EXPECT_EQ(runProgram(with(dual(receiver), {"--format", "csv"})).output,
+              "zone,ring,vertex,p,q,n1,m1,n2,m2,sweep,rule\n"
+              "0,0,0,10,0.25,1,-1,-1,1,1,if1\n"
+              "0,0,1,100,0.25,,,,,,\n"
+              "0,0,2,100,2,,,,,,\n"
+              "0,0,3,10,2,,,,,,\n");
+    EXPECT_EQ(runProgram(with(dual(receiver), {"--format", "json"})).output,
+              R"({"chain":[{"type":1,"fixed":"out","vary":[10,100],"orders":[2,2.5],"box":[1,1],"products":"all"},)"
+              R"({"type":1,"fixed":"out","vary":[0.2,2],"orders":[2,2.5],"box":[1,1],"products":"all"}],)"
+              R"("sweeps":[[144,148]],"guard":0.01,"passband":[143,149],"if1_window":0.5,)"
+              R"("zones":[{"outline":[[10,0.25],[100,0.25],[100,2],[10,2]],"holes":[],)"
+              R"("edges":[[{"n1":1,"m1":-1,"n2":-1,"m2":1,"sweep":1,"rule":"if1"},null,null,null]],)"
+              R"("area":157.5,"at":[10,2],"margin":3.5}],)"
+              R"("best":{"at":[10,2],"margin":3.5,"limit":{"n1":1,"m1":-1,"n2":-1,"m2":1,"sweep":1,"rule":"if1"},)"
+              R"("ports":[{"sweep":1,"in":[144,148],"lo1":[134,138],"if1":[10,10],"lo2":[8,8],"if2":[2,2]}]}})"
+              "\n");
+}
+
+TEST(DualCommand, NoPlanWhereAFrequencyOfTheChainWouldBeAtOrBelowZero) {
+    // LO2 = P - Q is below zero for every plan.
+    const HeadlessRun run = runProgram(dual({"--type", "1", "--fixed", "out=10:20", "--orders", "2:3", "--type2", "1",
+                                             "--fixed2", "out=30:40", "--orders2", "2:3", "--sweep", "144:148",
+                                             "--guard", "1"}));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output,
+              "no plan: every IF1 from 10 to 20 with every IF2 from 30 to 40 puts a frequency of the wanted chain at or "
+              "below zero\n");
+    const HeadlessRun json = runProgram(dual({"--type", "1", "--fixed", "out=10:20", "--orders", "2:3", "--type2", "1",
+                                              "--fixed2", "out=30:40", "--orders2", "2:3", "--sweep", "144:148",
+                                              "--guard", "1", "--format", "json"}));
+    EXPECT_NE(json.output.find(R"("zones":[],"best":null})"), std::string::npos) << json.output;
+}
+
+TEST(DualCommand, UsageErrorsNameTheOption) {
+    const std::vector<std::string> stage1 = {"--type", "1", "--fixed", "out=10:100", "--orders", "2:3"};
+    const std::vector<std::string> stage2 = {"--type2", "1", "--fixed2", "out=1:2", "--orders2", "2:3"};
+    const std::vector<std::string> sweep = {"--sweep", "144:148", "--guard", "1"};
+    const auto chain = [&](std::vector<std::string> more) { return with(with(with(dual(stage1), stage2), sweep), more); };
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {with(with(dual({"--type", "1", "--fixed", "out=9:5", "--orders", "2:3"}), stage2), sweep),
+         "--fixed: must be P1:P2 with P1 < P2, not 9:5"},
+        {with(with(dual({"--type", "1", "--fixed", "in=1:5", "--orders", "2:3"}), stage2), sweep),
+         "--fixed: in is the swept input: give out=P1:P2 or lo=P1:P2"},
+        {with(with(dual({"--type", "1", "--fixed", "out=5", "--orders", "2:3"}), stage2), sweep),
+         "--fixed: must be a range P1:P2, not '5'"},
+        {with(with(dual(stage1), {"--type2", "1", "--fixed2", "in=1:2", "--orders2", "2:3"}), sweep),
+         "--fixed2: stage 2's input is stage 1's output: give out=Q1:Q2 or lo=Q1:Q2"},
+        {with(with(dual(stage1), {"--type2", "1", "--fixed2", "out=2:2", "--orders2", "2:3"}), sweep),
+         "--fixed2: must be Q1:Q2 with Q1 < Q2, not 2:2"},
+        {with(with(dual(stage1), {"--type2", "6", "--fixed2", "out=1:2", "--orders2", "2:3"}), sweep),
+         "--type2: must be a whole number from 1 to 5, not 6"},
+        {with(with(dual(stage1), {"--type2", "1", "--fixed2", "out=1:2", "--orders2", "3:2"}), sweep),
+         "--orders2: must be MIN:MAX with 1 <= MIN < MAX <= 20, not 3:2"},
+        {chain({"--box2", "0:0"}), "--box2: must be N:M, whole numbers 0 or more and not both 0, not 0:0"},
+        {with(with(dual(stage1), stage2), {"--guard", "1"}), "--sweep: is required"},
+        {chain({"--if1-window", "-1"}), "--if1-window: must be 0 or more, not -1"},
+        {chain({"--if1-passband", "5:4"}), "--if1-passband: must be L1:H1 with L1 < H1, not 5:4"},
+        {chain({"--if1-window", "1", "--if1-passband", "4:5"}),
+         "--if1-passband: the IF1 filter is given twice: not with --if1-window"},
+        {chain({"--floor", "-60"}), "--floor: only with --levels"},
+        {chain({"--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
+    };
+    for (const auto& [arguments, error] : cases) expectUsageError(arguments, error);
+    const HeadlessRun help = runProgram({"dual", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: mixchart dual --type 1..5 --fixed out=P1:P2|lo=P1:P2", 0), 0u);
+}
+
+}  // namespace
+}  // namespace mixchart::testing

@@ -767,10 +767,10 @@ std::pair<Rational, Rational> rangeOf(const Rational& a, const Rational& b) {
 std::vector<DualPorts> portsAt(const Setup<Rational>& setup, const Point& at) {
     std::vector<DualPorts> ports;
     const auto& chain = setup.chain;
-    for (const auto& [a, b] : setup.sweeps) {
+    for (const std::pair<Rational, Rational>& sweep : setup.sweeps) {
         const auto over = [&](const LinearForm<Rational, 3>& form) {
             const Rational rest = form[1] * at.p + form[2] * at.q;
-            return rangeOf(form[0] * a + rest, form[0] * b + rest);
+            return rangeOf(form[0] * sweep.first + rest, form[0] * sweep.second + rest);
         };
         ports.push_back({over(chain.input()), over(chain.lo1()), over(chain.if1()), over(chain.lo2()), over(chain.if2())});
     }

@@ -54,6 +54,7 @@ void replaySteps(const DrawingList& list, GraphicsScreen& graphics, Raster& rast
                 [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
                 [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern, colourOf(l.kind)); },
                 [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern, colourOf(b.kind)); },
+                [&](const FillStep& f) { graphics.fillRegion(f.points, f.ringStarts, f.shade, colourOf(f.kind)); },
                 [&](const TextStep& t) {
                     const RowCells& cells = visible[nextRun++];
                     if (!cells.none()) stampCells(t, cells, raster, text, font);
@@ -110,7 +111,8 @@ CellKinds cellKindsOf(const DrawingList& drawing) {
         case LineKind::frame:
         case LineKind::grid: return static_cast<std::uint8_t>(CellKind::grid);
         case LineKind::filterOutline:
-        case LineKind::zoneMark: return static_cast<std::uint8_t>(CellKind::filterOutline);
+        case LineKind::zoneMark:
+        case LineKind::zoneFill: return static_cast<std::uint8_t>(CellKind::filterOutline);
         case LineKind::spurLine:
         case LineKind::marginCurve: break;
         }

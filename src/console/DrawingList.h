@@ -20,8 +20,8 @@
 namespace mixchart {
 
 // What a line or a box is: of a chart, or of a plan's margin plot (its margin curve, and the
-// marks of its zones and best plan).
-enum class LineKind { frame, grid, filterOutline, spurLine, marginCurve, zoneMark };
+// marks of its zones and best plan), or a filled zone of a plane's map.
+enum class LineKind { frame, grid, filterOutline, spurLine, marginCurve, zoneMark, zoneFill };
 
 // The world window put in force: the corners (x1, y1) and (x2, y2).
 struct WindowStep {
@@ -50,6 +50,17 @@ struct BoxStep {
     LineKind kind = LineKind::frame;
 };
 
+// A filled region: its rings in world coordinates (an outline and its holes, one after another,
+// each from its start in `ringStarts`), filled by the even-odd rule with a shade of 0 to 16: on
+// the raster the pixels inside take the dots of that shade's 4x4 ordered pattern (16 all of them),
+// in an SVG the region is one path of that shade.
+struct FillStep {
+    std::vector<std::array<float, 2>> points;
+    std::vector<std::size_t> ringStarts;
+    std::uint8_t shade = 16;
+    LineKind kind = LineKind::zoneFill;
+};
+
 // The code page 437 bytes that one print statement wrote into consecutive cells of one row,
 // starting at row 1..25, column 1..80.
 struct TextStep {
@@ -61,7 +72,7 @@ struct TextStep {
 // The print window scrolled up by one row (the text, and the pixels under it).
 struct ScrollStep {};
 
-using DrawingStep = std::variant<WindowStep, LineStep, BoxStep, TextStep, ScrollStep>;
+using DrawingStep = std::variant<WindowStep, LineStep, BoxStep, FillStep, TextStep, ScrollStep>;
 
 // A visitor of the steps made of one lambda for each kind: std::visit(Overloaded{...}, step).
 template <typename... Ts>
@@ -167,6 +178,7 @@ public:
     void setWindow(float x1, float y1, float x2, float y2) { list_.steps.emplace_back(WindowStep{x1, y1, x2, y2}); }
     void drawLine(const LineStep& line) { list_.steps.emplace_back(line); }
     void drawBox(const BoxStep& box) { list_.steps.emplace_back(box); }
+    void fill(FillStep fill) { list_.steps.emplace_back(std::move(fill)); }
     void setFrameScale(const FrameScale& frame) { list_.frame = frame; }
 
     // The text as placed so far.

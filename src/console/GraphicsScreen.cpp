@@ -185,6 +185,48 @@ void GraphicsScreen::drawBox(float ax, float ay, float bx, float by, std::uint16
     drawSegment(left, rowA, left, rowB, pattern, colour);
 }
 
+void GraphicsScreen::fillRegion(const std::vector<std::array<float, 2>>& points,
+                                const std::vector<std::size_t>& ringStarts, std::uint8_t shade, std::uint8_t colour) {
+    if (raster_ == nullptr || points.empty()) return;
+    // The 4x4 ordered pattern: a pixel has a dot of shade s where its threshold is below s.
+    static constexpr std::array<std::array<std::uint8_t, 4>, 4> threshold{
+        {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}}};
+    std::vector<std::array<double, 2>> pixels;
+    pixels.reserve(points.size());
+    for (const auto& [x, y] : points) {
+        const double column = exactColumn(x), row = exactRow(y);
+        if (!std::isfinite(column) || !std::isfinite(row)) return;
+        pixels.push_back({column, row});
+    }
+    // Each ring's edges, from each point to the next (the last back to the ring's first).
+    std::vector<std::array<std::size_t, 2>> edges;
+    for (std::size_t r = 0; r < ringStarts.size(); ++r) {
+        const std::size_t from = ringStarts[r], to = r + 1 < ringStarts.size() ? ringStarts[r + 1] : pixels.size();
+        for (std::size_t i = from; i < to; ++i) edges.push_back({i, i + 1 < to ? i + 1 : from});
+    }
+    std::vector<double> crossings;
+    for (int y = 0; y < rasterHeight; ++y) {
+        crossings.clear();
+        for (const auto& [i, j] : edges) {
+            const auto& a = pixels[i];
+            const auto& b = pixels[j];
+            if ((a[1] <= y && y < b[1]) || (b[1] <= y && y < a[1])) {
+                crossings.push_back(a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1]));
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const double first = std::max(0.0, std::ceil(crossings[k]));
+            const double last = std::min(static_cast<double>(rasterWidth - 1), std::ceil(crossings[k + 1]) - 1);
+            for (int x = static_cast<int>(first); x <= static_cast<int>(last); ++x) {
+                if (threshold[static_cast<std::size_t>(y % 4)][static_cast<std::size_t>(x % 4)] < shade) {
+                    raster_->setPixel(x, y, colour);
+                }
+            }
+        }
+    }
+}
+
 std::optional<GraphicsScreen::PixelSegment> GraphicsScreen::clipped(double ax, double ay, double bx, double by) {
     if (std::isnan(ax) || std::isnan(ay) || std::isnan(bx) || std::isnan(by)) return std::nullopt;
 

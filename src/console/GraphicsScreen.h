@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "console/Raster.h"
 
@@ -51,6 +52,12 @@ public:
     // (A.x, A.y)-(B.x, A.y), (B.x, A.y)-(B.x, B.y), (A.x, A.y)-(A.x, B.y), the pattern running on.
     void drawBox(float ax, float ay, float bx, float by, std::uint16_t linePattern = solidLine,
                  std::uint8_t colour = foregroundColour);
+
+    // The region of rings of world points (each from its start in `ringStarts`) by the even-odd
+    // rule: each pixel whose centre is inside (a centre on an edge inside when the region lies to
+    // its right or below it), where the shade's 4x4 ordered pattern has a dot, takes the colour.
+    void fillRegion(const std::vector<std::array<float, 2>>& points, const std::vector<std::size_t>& ringStarts,
+                    std::uint8_t shade, std::uint8_t colour = foregroundColour);
 
     // The pixels a line from A to B would draw between: its first and last pixel after clipping, in
     // drawing order; nothing when no pixel of it is on the raster.

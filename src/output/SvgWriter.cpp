@@ -45,6 +45,7 @@ std::string_view classOf(LineKind kind) {
     case LineKind::spurLine: return "spur";
     case LineKind::marginCurve: return "margin";
     case LineKind::zoneMark: return "zone";
+    case LineKind::zoneFill: return "fill";
     }
     return "spur";
 }
@@ -55,6 +56,7 @@ std::string_view headerOf(const DrawingList& drawing) {
     for (const DrawingStep& step : drawing.steps) {
         if (const auto* line = std::get_if<LineStep>(&step); line && ofPlot(line->kind)) return plotHeader;
         if (const auto* box = std::get_if<BoxStep>(&step); box && ofPlot(box->kind)) return plotHeader;
+        if (std::holds_alternative<FillStep>(step)) return plotHeader;
     }
     return chartHeader;
 }
@@ -314,6 +316,29 @@ void appendBox(SvgText& out, const BoxStep& box, const GraphicsScreen& graphics)
     out << "\"/>\n";
 }
 
+// A filled region as one path of its rings, at the raster's unrounded pixel positions, by the
+// even-odd rule; its shade as a green from dark (0) to bright (16).
+void appendFill(SvgText& out, const FillStep& fill, const GraphicsScreen& graphics) {
+    if (fill.points.empty()) return;
+    const int green = 40 + 13 * fill.shade, blue = 30 + 6 * fill.shade;
+    static constexpr char hex[] = "0123456789abcdef";
+    const char colour[] = {'#', '0', '0', hex[green / 16], hex[green % 16], hex[blue / 16], hex[blue % 16], '\0'};
+    out << "<path class=\"" << classOf(fill.kind) << "\" style=\"fill:" << std::string_view(colour)
+        << ";fill-rule:evenodd\" d=\"";
+    for (std::size_t r = 0; r < fill.ringStarts.size(); ++r) {
+        const std::size_t from = fill.ringStarts[r];
+        const std::size_t to = r + 1 < fill.ringStarts.size() ? fill.ringStarts[r + 1] : fill.points.size();
+        for (std::size_t i = from; i < to; ++i) {
+            out << std::string_view(i == from ? (r == 0 ? "M" : " M") : "L");
+            out.coordinate(graphics.exactColumn(fill.points[i][0]));
+            out << ' ';
+            out.coordinate(graphics.exactRow(fill.points[i][1]));
+        }
+        out << 'Z';
+    }
+    out << "\"/>\n";
+}
+
 // The cells of a run cleared, and its characters over them, 8 pixels apart.
 void appendText(SvgText& out, const TextStep& text) {
     const int x = (text.column - 1) * cellWidth;
@@ -339,6 +364,8 @@ std::size_t sizeEstimate(const DrawingList& drawing, const std::vector<RowCells>
             size += 200 + 2 * line->productKind.size();
         } else if (std::holds_alternative<BoxStep>(step)) {
             size += 160;
+        } else if (const auto* fill = std::get_if<FillStep>(&step)) {
+            size += 80 + 24 * fill->points.size();
         }
     }
     return size;
@@ -358,6 +385,7 @@ std::string chartSvg(const DrawingList& drawing) {
                        [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
                        [&](const LineStep& line) { appendLine(out, line, graphics); },
                        [&](const BoxStep& box) { appendBox(out, box, graphics); },
+                       [&](const FillStep& fill) { appendFill(out, fill, graphics); },
                        [&](const TextStep& text) {
                            if (!visible[nextRun++].none()) appendText(out, text);
                        },

@@ -140,6 +140,7 @@ char letterOf(const DrawingStep& step) {
     if (std::holds_alternative<WindowStep>(step)) return 'W';
     if (std::holds_alternative<TextStep>(step)) return 'T';
     if (std::holds_alternative<ScrollStep>(step)) return 'X';
+    if (std::holds_alternative<FillStep>(step)) return '?';  // a chart fills nothing
     const LineKind kind =
         std::holds_alternative<BoxStep>(step) ? std::get<BoxStep>(step).kind : std::get<LineStep>(step).kind;
     if (std::holds_alternative<BoxStep>(step)) return kind == LineKind::frame ? 'B' : '?';
@@ -149,7 +150,8 @@ char letterOf(const DrawingStep& step) {
     case LineKind::spurLine: return 'S';
     case LineKind::frame:
     case LineKind::marginCurve:
-    case LineKind::zoneMark: break;  // a chart draws none
+    case LineKind::zoneMark:
+    case LineKind::zoneFill: break;  // a chart draws none
     }
     return '?';
 }

@@ -40,6 +40,7 @@ inline void replayEveryStep(const DrawingList& list, Screens& screens, const Fon
                        [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
                        [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern); },
                        [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern); },
+                       [&](const FillStep& f) { graphics.fillRegion(f.points, f.ringStarts, f.shade); },
                        [&](const TextStep& t) {
                            screens.text.write(t.row, t.column, t.bytes);
                            screens.raster.stampText(t.row, t.column, t.bytes, font);

@@ -6,6 +6,7 @@
 #include "model/ConversionTypes.h"
 #include "model/DualPlan.h"
 #include "model/Mixer.h"
+#include "output/DualMap.h"
 #include "output/Exports.h"
 #include "platform/StandardOutput.h"
 
@@ -44,7 +45,9 @@ constexpr OptionSpec if1WindowOption{"--if1-window", "W",
 constexpr OptionSpec if1PassbandOption{"--if1-passband", "L1:H1",
                                        "the IF1 filter as a fixed passband from L1 to H1, L1 < H1"};
 constexpr OptionSpec formatOption{"--format", "text|csv|json",
-                                  "text: the zones as a table and the best plan (the default)"};
+                                  "text: the zones as a table and the best plan (default without\n--output)"};
+constexpr OptionSpec outputOption{"--output", "FILE.png|FILE.svg",
+                                  "the map of the plane of plans as a 640x350 PNG, or as SVG for a\n.svg file"};
 
 const StageOptionSpecs stage2Specs{typeOption2, fixedOption2, ordersOption2, boxOption2};
 
@@ -52,7 +55,7 @@ struct DualCommand {
     MixerOptions stage1, stage2;
     std::optional<LevelOptions> levels1, levels2;
     DualInputs inputs;
-    Format format = Format::text;
+    Picture picture;  // the map to a file, the answer to standard output, or both
 };
 
 int runDual(const DualCommand& command, std::FILE* out, std::FILE* err) {
@@ -62,7 +65,16 @@ int runDual(const DualCommand& command, std::FILE* out, std::FILE* err) {
     if (!state2) return exitStatus::usage;
     const MixerDescription stage1 = describeMixer(*state1), stage2 = describeMixer(*state2);
     const DualPlan plan = solveDual(stage1, stage2, command.inputs);
-    switch (command.format) {
+    const Picture& picture = command.picture;
+    if (picture.output) {
+        if (const int status = writeDrawing(*picture.output, dualMap(stage1, stage2, command.inputs, plan),
+                                            picture.fontPath, err);
+            status != exitStatus::normal) {
+            return status;
+        }
+    }
+    if (!picture.format) return exitStatus::normal;
+    switch (*picture.format) {
     case Format::csv: return writeStandardOutput(out, dualCsv(plan), err);
     case Format::json: return writeStandardOutput(out, dualJson(stage1, stage2, command.inputs, plan), err);
     case Format::text: break;
@@ -116,7 +128,7 @@ public:
         declare(app, passbandsOption, passbands_);
         declare(app, if1WindowOption, if1Window_);
         declare(app, if1PassbandOption, if1Passband_);
-        declare(app, formatOption, format_);
+        picture_.addTo(app, outputOption, formatOption);
     }
 
     CommandRunner checked() const override {
@@ -172,7 +184,7 @@ public:
                 d.levels2 = options;
             }
         }
-        if (format_) d.format = formatOf(nameOf(formatOption), *format_, true);
+        d.picture = picture_.checked(true, Format::text);
         return [d](std::FILE* out, std::FILE* err) { return runDual(d, out, err); };
     }
 
@@ -182,7 +194,8 @@ private:
     std::vector<std::string> sweeps_;
     std::string guard_;
     std::vector<std::string> passbands_;
-    std::optional<std::string> if1Window_, if1Passband_, format_;
+    std::optional<std::string> if1Window_, if1Passband_;
+    PictureArguments picture_;
 };
 
 }  // namespace
@@ -190,7 +203,7 @@ private:
 CommandEntry dualCommandEntry() {
     std::vector<OptionSpec> options = withMixer({typeOption2, fixedOption2, ordersOption2, boxOption2, sweepsOption,
                                                  guardOption, passbandsOption, if1WindowOption, if1PassbandOption,
-                                                 formatOption},
+                                                 formatOption, outputOption, fontOption},
                                                 fixedOption1);
     options.insert(std::find_if(options.begin(), options.end(),
                                 [](const OptionSpec& o) { return o.name == levelsOption.name; }) +

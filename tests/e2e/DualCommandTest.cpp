@@ -1,7 +1,11 @@
-// The dual command through the program: a textbook receiver worked by hand in each format, a
-// chain with no plan, and its usage errors.
+// The dual command through the program: a textbook receiver worked by hand in each format and
+// in its map, a chain with no plan, and its usage errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,36 @@ TEST(DualCommand, ATextbookReceiverInEachFormat) {
               "\n");
 }
 
+std::string temporaryPath(const std::string& name) {
+    return (std::filesystem::path(::testing::TempDir()) / ("mixchart-dual-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(DualCommand, TheMapAsSvgAndPng) {
+    // The frame spans pixels 76 to 628 across (P from 10 to 100) and 287 to 49 up (Q from 0.2 to
+    // 2): the zone's outline, (10, 0.25) to (100, 2), is filled from row 287 - 0.05 / 1.8 * 238.
+    const std::string svg = temporaryPath("map.svg"), png = temporaryPath("map.png");
+    const HeadlessRun drawn = runProgram(with(dual(receiver), {"--output", svg}));
+    EXPECT_EQ(drawn.status, 0) << drawn.errors;
+    EXPECT_EQ(drawn.output, "");  // the picture alone, without --format
+    const std::string map = readFile(svg);
+    EXPECT_NE(map.find(R"(<path class="fill" style="fill:#00aa5a;fill-rule:evenodd" d="M76 280.389L628 280.389L628 49L76 49Z"/>)"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("BEST IF1 10, IF2 2: MARGIN 3.5, 1,-1;-1,1 I SWEEP 1"), std::string::npos);
+    const HeadlessRun both = runProgram(with(dual(receiver), {"--output", png, "--format", "csv"}));
+    EXPECT_EQ(both.status, 0) << both.errors;
+    EXPECT_EQ(both.output.rfind("zone,ring,vertex,p,q,n1,m1,n2,m2,sweep,rule\n", 0), 0u);
+    EXPECT_EQ(readFile(png).substr(1, 3), "PNG");
+    std::filesystem::remove(svg);
+    std::filesystem::remove(png);
+}
+
 TEST(DualCommand, NoPlanWhereAFrequencyOfTheChainWouldBeAtOrBelowZero) {
     // LO2 = P - Q is below zero for every plan.
     const HeadlessRun run = runProgram(dual({"--type", "1", "--fixed", "out=10:20", "--orders", "2:3", "--type2", "1",
@@ -104,6 +138,7 @@ TEST(DualCommand, UsageErrorsNameTheOption) {
          "--if1-passband: the IF1 filter is given twice: not with --if1-window"},
         {chain({"--floor", "-60"}), "--floor: only with --levels"},
         {chain({"--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
+        {chain({"--output", "map.jpg"}), "--output: must name a .png or .svg file, not 'map.jpg'"},
     };
     for (const auto& [arguments, error] : cases) expectUsageError(arguments, error);
     const HeadlessRun help = runProgram({"dual", "--help"});

@@ -4,6 +4,7 @@
 // the reference's at the plan named, no sampled plan beats the best, and every sampled plan that
 // is clear lies in a zone.
 #include "model/DualPlan.h"
+#include "model/Plan.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,83 @@ TEST(DualPlan, AgreesWithTheReferenceAtEveryPlanTested) {
     EXPECT_GT(interior, 400);
     EXPECT_GT(outside, 80);
     EXPECT_GT(clear, 250);
+}
+
+// The zones' cross-section at Q = q, merged: where each ring crosses the row (q at no vertex),
+// by the even-odd rule, and intervals that touch joined.
+std::vector<std::pair<Rational, Rational>> rowOf(const std::vector<DualZone>& zones, const Rational& q) {
+    std::vector<std::pair<Rational, Rational>> intervals;
+    for (const DualZone& zone : zones) {
+        std::vector<Rational> crossings;
+        for (const DualRing& ring : zone.rings) {
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const DualPoint& a = ring[i];
+                const DualPoint& b = ring[(i + 1) % ring.size()];
+                if ((a.q < q) != (b.q < q)) crossings.push_back(a.p + (q - a.q) * (b.p - a.p) / (b.q - a.q));
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) intervals.emplace_back(crossings[k], crossings[k + 1]);
+    }
+    std::sort(intervals.begin(), intervals.end());
+    std::vector<std::pair<Rational, Rational>> merged;
+    for (const auto& interval : intervals) {
+        if (!merged.empty() && interval.first <= merged.back().second) {
+            merged.back().second = std::max(merged.back().second, interval.second);
+        } else {
+            merged.push_back(interval);
+        }
+    }
+    return merged;
+}
+
+TEST(DualPlan, WithStageTwoItsWantedProductAloneEachRowIsStageOnesPlan) {
+    // Stage 1 of the designed set (no birdies, which stage 2 could fold through zero) with its
+    // spurs on the input side, as the chain's are (its output or, for a down-converter, its LO
+    // fixed), stage 2 a down-converter that keeps only its wanted product, no IF1 filter: a tuple
+    // is stage 1's product met at IF1 itself, so along every row Q = q the zones are stage 1's
+    // plan's.
+    ChainRandom random(34);
+    int rows = 0, zones = 0;
+    for (int i = 0; i < 60; ++i) {
+        Chain c = random.chain();
+        const FixedPort fixed1 = random.integer(0, 1) == 0 ? FixedPort::out : FixedPort::lo;
+        const int type1 = random.integer(1, fixed1 == FixedPort::lo ? 2 : 5);
+        c.stage1 = testing::mixerOf(static_cast<float>(type1), fixed1, 100, 2, static_cast<float>(c.maxOrder1),
+                                    ProductSet::difference);
+        c.stage2 = testing::mixerOf(1, FixedPort::out, 1, 2, 3, ProductSet::all);
+        c.stage2.box = ProductBox{0, 0};  // nothing of the set: the wanted pair alone
+        c.inputs.if1Window.reset();
+        c.inputs.if1Passband.reset();
+        // Each sweep behind a preselector wider than it, so that the passband closes plans too.
+        c.inputs.passbands.clear();
+        for (const auto& [a, b] : c.inputs.sweeps) c.inputs.passbands.push_back({a - random.value(1, 8), b + random.value(1, 8)});
+        c.inputs.qMin = Rational(1, 10);
+        c.inputs.qMax = Rational(1, 2);
+        SCOPED_TRACE("stage 1 type " + std::to_string(type1) + " fixed " + std::to_string(static_cast<int>(fixed1)));
+        const DualPlan dual = solveDual(c.stage1, c.stage2, c.inputs);
+        PlanInputs inputs{.fixedMin = c.inputs.pMin,
+                          .fixedMax = c.inputs.pMax,
+                          .sweeps = c.inputs.sweeps,
+                          .guard = c.inputs.guard,
+                          .passband = c.inputs.passband,
+                          .minOrder = c.inputs.minOrder1,
+                          .maxOrder = c.inputs.maxOrder1,
+                          .passbands = c.inputs.passbands};
+        const Plan plan = solvePlan(c.stage1, inputs);
+        std::vector<std::pair<Rational, Rational>> expected;
+        for (const PlanZone& zone : plan.zones) expected.emplace_back(zone.from, zone.to);
+        zones += static_cast<int>(expected.size());
+        for (int k = 0; k < 3; ++k) {
+            Rational q(random.integer(1, 999), 1000);
+            q.canonicalize();
+            q = c.inputs.qMin + q * (c.inputs.qMax - c.inputs.qMin) + Rational(1, 1 << 22);
+            EXPECT_EQ(rowOf(dual.zones, q), expected) << "at Q = " << q.get_d();
+            ++rows;
+        }
+    }
+    EXPECT_GT(zones, 30);
+    EXPECT_EQ(rows, 180);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "HeadlessRun.h"
 
@@ -93,6 +96,59 @@ TEST(DualCommand, TheMapAsSvgAndPng) {
     EXPECT_EQ(readFile(png).substr(1, 3), "PNG");
     std::filesystem::remove(svg);
     std::filesystem::remove(png);
+}
+
+// The numbers of a path's "d", in order.
+std::vector<double> pathNumbers(const std::string& d) {
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i < d.size();) {
+        if (d[i] == '-' || std::isdigit(static_cast<unsigned char>(d[i])) != 0) {
+            std::size_t used = 0;
+            numbers.push_back(std::stod(d.substr(i), &used));
+            i += used;
+        } else {
+            ++i;
+        }
+    }
+    return numbers;
+}
+
+TEST(DualCommand, TheMapsZonesReadBackAreTheJsonsOutlinesAndHoles) {
+    // Two receive bands through a high-side first stage to an IF1 of 10 to 100, the second LO of
+    // 1 to 50 chosen: the map's filled paths, read back, are the JSON's zones, ring for ring, at
+    // the frame's scale (76 to 628 across, 287 to 49 up), to the six digits the SVG writes.
+    const std::vector<std::string> chain = {
+        "--type",    "2",       "--fixed",  "out=10:100", "--orders",   "2:4",     "--type2",    "1",
+        "--fixed2",  "lo=1:50", "--orders2", "2:4",       "--sweep",    "144:148", "--sweep",    "430:440",
+        "--guard",   "0.05",    "--passband", "143:149",  "--passband", "428:442", "--if1-passband", "20:90"};
+    const std::string svg = temporaryPath("zones.svg");
+    const HeadlessRun run = runProgram(with(with(dual(chain), {"--output", svg}), {"--format", "json"}));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const nlohmann::json answer = nlohmann::json::parse(run.output);
+    const std::string map = readFile(svg);
+    std::filesystem::remove(svg);
+    std::vector<std::vector<double>> paths;
+    for (std::size_t at = map.find("<path class=\"fill\""); at != std::string::npos;
+         at = map.find("<path class=\"fill\"", at + 1)) {
+        const std::size_t d = map.find(" d=\"", at) + 4;
+        paths.push_back(pathNumbers(map.substr(d, map.find('"', d) - d)));
+    }
+    ASSERT_EQ(paths.size(), answer["zones"].size());
+    ASSERT_GT(paths.size(), 5u);
+    for (std::size_t z = 0; z < paths.size(); ++z) {
+        SCOPED_TRACE("zone " + std::to_string(z));
+        std::vector<double> expected;
+        const auto add = [&](const nlohmann::json& ring) {
+            for (const auto& point : ring) {
+                expected.push_back(76 + (point[0].get<double>() - 10) / 90 * 552);
+                expected.push_back(287 - (point[1].get<double>() - 1) / 49 * 238);
+            }
+        };
+        add(answer["zones"][z]["outline"]);
+        for (const auto& hole : answer["zones"][z]["holes"]) add(hole);
+        ASSERT_EQ(paths[z].size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(paths[z][i], expected[i], 1e-3) << i;
+    }
 }
 
 TEST(DualCommand, NoPlanWhereAFrequencyOfTheChainWouldBeAtOrBelowZero) {

@@ -108,17 +108,11 @@ struct ConflictRecord {
     DualRule rule;
     std::uint32_t planes, planesEnd;  // its margin's planes and its domain, in the near lines
     std::uint32_t domain, domainEnd;
-    std::int32_t shadow = -1;  // its shadow's ring among the cuts, if it has area
 };
 
 // How far a double of a computed sum may be from the exact: a relative 1e-12 of the sum of the
 // magnitudes, far beyond the few units of the last place that the conversions and the sum lose.
 double slackOf(double magnitude) { return 1e-12 * magnitude + 1e-300; }
-
-template <typename Number>
-Rational exactOf(const Number& value) {
-    return rationalOf(value);
-}
 
 // The convex polygon of the half-planes within a convex ring (closed conditions), by cutting it
 // with each; empty when they leave no area.
@@ -181,7 +175,8 @@ struct Conflicts {
     std::vector<ConflictRecord> records;
     std::vector<NearLine> lines;
     std::vector<Ring> shadows;
-    std::vector<std::uint32_t> shadowRecord;  // the record of each shadow
+    std::vector<std::uint32_t> shadowRecord;      // the record of each shadow
+    std::vector<std::array<double, 4>> shadowBox;  // and its box, in doubles a little wider
 };
 
 template <typename Number>
@@ -211,10 +206,18 @@ void addConflict(Conflicts& conflicts, ConflictRecord record, const DualConflict
     record.domainEnd = static_cast<std::uint32_t>(conflicts.lines.size());
     const std::vector<std::array<Number, 2>> shadow = cutBy(rectangleIn<Number>(inputs), conflict.shadow);
     if (shadow.size() >= 3 && signOf(doubledAreaOf(shadow)) > 0) {
-        record.shadow = static_cast<std::int32_t>(conflicts.shadows.size());
         Ring& ring = conflicts.shadows.emplace_back();
-        for (const auto& v : shadow) ring.push_back({exactOf(v[0]), exactOf(v[1])});
+        for (const auto& v : shadow) ring.push_back({rationalOf(v[0]), rationalOf(v[1])});
         conflicts.shadowRecord.push_back(static_cast<std::uint32_t>(conflicts.records.size()));
+        double x0 = ring[0].p.get_d(), x1 = x0, y0 = ring[0].q.get_d(), y1 = y0;
+        for (const Point& v : ring) {
+            x0 = std::min(x0, v.p.get_d());
+            x1 = std::max(x1, v.p.get_d());
+            y0 = std::min(y0, v.q.get_d());
+            y1 = std::max(y1, v.q.get_d());
+        }
+        const double sx = slackOf(std::abs(x0) + std::abs(x1)), sy = slackOf(std::abs(y0) + std::abs(y1));
+        conflicts.shadowBox.push_back({x0 - sx, x1 + sx, y0 - sy, y1 + sy});
     }
     conflicts.records.push_back(record);
 }
@@ -255,15 +258,18 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
             };
             // In checked 128-bit rationals, and where those overflow the tuple's rules in the sweep
             // again in GMP's.
-            const std::size_t records = conflicts.records.size(), shadows = conflicts.shadows.size();
+            const std::size_t records = conflicts.records.size(), shadows = conflicts.shadows.size(),
+                              lines = conflicts.lines.size();
             if (fast) {
                 try {
                     exact::forEachDualRule(fast->chain, tuple, fast->sweeps[s], fast->limits[s], add);
                     continue;
                 } catch (const Overflow&) {
                     conflicts.records.resize(records);
+                    conflicts.lines.resize(lines);
                     conflicts.shadows.resize(shadows);
                     conflicts.shadowRecord.resize(shadows);
+                    conflicts.shadowBox.resize(shadows);
                     piece = 0;
                 }
             }
@@ -303,18 +309,15 @@ bool onLine(const HalfPlane& h, const Point& x) {
     return h.coefficient[0] * x.p + h.coefficient[1] * x.q + h.constant == 0;
 }
 
-// The ring from its lowest x, then lowest y, vertex.
-void startAtLowest(Ring& ring) {
-    const auto lowest = std::min_element(ring.begin(), ring.end(), [](const Point& a, const Point& b) {
-        return a.p < b.p || (a.p == b.p && a.q < b.q);
-    });
-    std::rotate(ring.begin(), lowest, ring.end());
-}
-
+// The lower plan: the lower P, then the lower Q.
 bool lexicallyBefore(const Point& a, const Point& b) { return a.p < b.p || (a.p == b.p && a.q < b.q); }
 
-// Whether x is in the closed polygon with holes: on no ring's inside of a hole, and within the
-// outline, a boundary point counting as inside.
+// The ring from its lowest P, then lowest Q, vertex.
+void startAtLowest(Ring& ring) {
+    std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), lexicallyBefore), ring.end());
+}
+
+// Whether x is on the segment from a to b, ends included.
 bool onSegment(const Point& a, const Point& b, const Point& x) {
     if ((b.p - a.p) * (x.q - a.q) != (b.q - a.q) * (x.p - a.p)) return false;
     return std::min(a.p, b.p) <= x.p && x.p <= std::max(a.p, b.p) && std::min(a.q, b.q) <= x.q &&
@@ -336,6 +339,8 @@ int sideOf(const Ring& ring, const Point& x) {
     return inside ? 1 : -1;
 }
 
+// Whether x is in the closed polygon with holes: within the outline, a boundary point counting as
+// inside, and inside no hole.
 bool inClosed(const PolygonWithHoles& polygon, const Point& x) {
     if (sideOf(polygon.outline, x) < 0) return false;
     for (const Ring& hole : polygon.holes) {
@@ -390,17 +395,9 @@ std::optional<DualLimit> edgeLimitOf(const Solver& solver, const Point& a, const
     for (std::size_t s = 0; s < solver.conflicts.shadows.size(); ++s) {
         const std::size_t record = solver.conflicts.shadowRecord[s];
         if (first && record > *first) break;
-        const Ring& ring = solver.conflicts.shadows[s];
-        double x0 = ring[0].p.get_d(), x1 = x0, y0 = ring[0].q.get_d(), y1 = y0;
-        for (const Point& v : ring) {
-            x0 = std::min(x0, v.p.get_d());
-            x1 = std::max(x1, v.p.get_d());
-            y0 = std::min(y0, v.q.get_d());
-            y1 = std::max(y1, v.q.get_d());
-        }
-        const double sx = slackOf(std::abs(x0) + std::abs(x1)), sy = slackOf(std::abs(y0) + std::abs(y1));
-        if (mx < x0 - sx || mx > x1 + sx || my < y0 - sy || my > y1 + sy) continue;
-        if (sideOf(ring, middle) >= 0) first = record;
+        const auto& [x0, x1, y0, y1] = solver.conflicts.shadowBox[s];
+        if (mx < x0 || mx > x1 || my < y0 || my > y1) continue;
+        if (sideOf(solver.conflicts.shadows[s], middle) >= 0) first = record;
     }
     if (!first) return std::nullopt;
     const DualConflict<Rational> conflict = solver.exactConflict(*first);

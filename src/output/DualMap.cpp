@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ConversionTypes.h"
+#include "output/ExportNumber.h"
 
 namespace mixchart {
 
@@ -36,21 +37,6 @@ constexpr std::uint16_t dottedLine = 0xF0F0;
 
 float worldX(double column) { return static_cast<float>(column); }
 float worldY(double row) { return static_cast<float>(rasterHeight - 1 - row); }
-
-// The value rounded to `decimals` places (halves away from zero), without trailing zeros.
-std::string decimalText(const Rational& value, long decimals) {
-    const Rational scaled = abs(value) * powerOfTen(decimals) + Rational(1, 2);
-    mpz_class rounded;
-    mpz_fdiv_q(rounded.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
-    std::string digits = rounded.get_str();
-    if (decimals > 0) {
-        if (digits.size() <= static_cast<std::size_t>(decimals)) digits.insert(0, decimals + 1 - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-        while (digits.back() == '0') digits.pop_back();
-        if (digits.back() == '.') digits.pop_back();
-    }
-    return (value < 0 && digits != "0" ? "-" : "") + digits;
-}
 
 // A number for people: four significant digits.
 std::string shortText(const Rational& value) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "model/Exact.h"
+
 namespace mixchart {
 
 // A single as std::to_chars writes it (130, -86.666664, 3.4028235e+38); -0 is 0, and a value
@@ -21,5 +23,9 @@ char* writeNumber(char* at, float value);
 // A double as printf's %g writes it, six significant digits (std::to_chars's general form with
 // precision 6), at `at`, which has room for 32 characters; the end of it.
 char* writeSixDigits(char* at, double value);
+
+// An exact value rounded to `decimals` places (halves away from zero), without trailing zeros,
+// for the plots' numbers.
+std::string decimalText(const Rational& value, long decimals);
 
 }  // namespace mixchart

@@ -734,21 +734,25 @@ std::string planCsv(const Plan& plan) {
 
 namespace {
 
-// The plan's sweeps, guard and filters.
-void planInputsJson(JsonText& json, const PlanInputs& inputs) {
+// The sweeps, the guard and the swept side's passband or passbands, as a plan's JSON has them.
+void sweepsJson(JsonText& json, const std::vector<std::pair<Rational, Rational>>& sweeps, const Rational& guard,
+                const std::optional<Passband>& passband, const std::vector<Passband>& passbands) {
     json.key("sweeps").open('[');
-    for (const auto& [from, to] : inputs.sweeps) {
-        json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
-    }
+    for (const auto& [from, to] : sweeps) json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
     json.close(']');
-    guardJson(json, inputs.guard, inputs.passband);
-    if (!inputs.passbands.empty()) {
+    guardJson(json, guard, passband);
+    if (!passbands.empty()) {
         json.key("passbands").open('[');
-        for (const Passband& passband : inputs.passbands) {
-            json.open('[').number(nearestDouble(passband.low)).number(nearestDouble(passband.high)).close(']');
+        for (const Passband& band : passbands) {
+            json.open('[').number(nearestDouble(band.low)).number(nearestDouble(band.high)).close(']');
         }
         json.close(']');
     }
+}
+
+// The plan's sweeps, guard and filters.
+void planInputsJson(JsonText& json, const PlanInputs& inputs) {
+    sweepsJson(json, inputs.sweeps, inputs.guard, inputs.passband, inputs.passbands);
     decibelsJson(json, inputs.decibels);
 }
 
@@ -1047,19 +1051,7 @@ std::string dualJson(const MixerDescription& stage1, const MixerDescription& sta
     stage(stage1, inputs.pMin, inputs.pMax, inputs.minOrder1, inputs.maxOrder1);
     stage(stage2, inputs.qMin, inputs.qMax, inputs.minOrder2, inputs.maxOrder2);
     json.close(']');
-    json.key("sweeps").open('[');
-    for (const auto& [from, to] : inputs.sweeps) {
-        json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
-    }
-    json.close(']');
-    guardJson(json, inputs.guard, inputs.passband);
-    if (!inputs.passbands.empty()) {
-        json.key("passbands").open('[');
-        for (const Passband& passband : inputs.passbands) {
-            json.open('[').number(nearestDouble(passband.low)).number(nearestDouble(passband.high)).close(']');
-        }
-        json.close(']');
-    }
+    sweepsJson(json, inputs.sweeps, inputs.guard, inputs.passband, inputs.passbands);
     if (inputs.if1Window) json.key("if1_window").number(nearestDouble(*inputs.if1Window));
     if (inputs.if1Passband) rangeJson(json, "if1_passband", {inputs.if1Passband->low, inputs.if1Passband->high});
     json.key("zones").open('[');

@@ -70,21 +70,6 @@ int textRowOf(double pixelRow) { return static_cast<int>(GraphicsScreen::nearest
 
 // Exact decimals.
 
-// The value rounded to `decimals` places (halves away from zero), without trailing zeros.
-std::string decimalText(const Rational& value, long decimals) {
-    const Rational scaled = abs(value) * powerOfTen(decimals) + Rational(1, 2);
-    mpz_class rounded;
-    mpz_fdiv_q(rounded.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
-    std::string digits = rounded.get_str();
-    if (decimals > 0) {
-        if (digits.size() <= static_cast<std::size_t>(decimals)) digits.insert(0, decimals + 1 - digits.size(), '0');
-        digits.insert(digits.size() - decimals, 1, '.');
-        while (digits.back() == '0') digits.pop_back();
-        if (digits.back() == '.') digits.pop_back();
-    }
-    return (value < 0 && rounded != 0 ? "-" : "") + digits;
-}
-
 // An input as given: exactly, with up to six places.
 std::string inputText(const Rational& value) {
     long decimals = 0;

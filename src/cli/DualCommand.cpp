@@ -88,33 +88,36 @@ struct StageRange {
     std::string text;
 };
 
+// What a stage's range and its refusal of in= are called.
+struct StageNames {
+    std::string_view low, high;
+    std::string_view notIn;  // why its input is no fixed port
+};
+constexpr StageNames stage1Names{"P1", "P2", "in is the swept input"};
+constexpr StageNames stage2Names{"Q1", "Q2", "stage 2's input is stage 1's output"};
+
 // PORT=LOW:HIGH of a stage's --fixed: out or lo, LOW < HIGH exactly; the mixer's own --fixed
 // becomes PORT=LOW, which describes it (only its case is read).
-StageRange stageRangeOf(const OptionSpec& option, MixerArguments& mixer, std::string_view stage) {
+StageRange stageRangeOf(const OptionSpec& option, MixerArguments& mixer, const StageNames& names) {
     const std::string name = nameOf(option), fixed = mixer.fixed;
+    const std::string range = std::string(names.low) + ':' + std::string(names.high);
     const std::size_t equals = fixed.find('=');
     const std::string port = fixed.substr(0, std::min(equals, fixed.size()));
+    if (port == "in") throw UsageError{name, std::string(names.notIn) + ": give out=" + range + " or lo=" + range};
     if (equals == std::string::npos || (port != "out" && port != "lo")) {
-        if (port == "in") {
-            throw UsageError{name, std::string(stage) == "1"
-                                       ? "in is the swept input: give out=P1:P2 or lo=P1:P2"
-                                       : "stage 2's input is stage 1's output: give out=Q1:Q2 or lo=Q1:Q2"};
-        }
-        throw UsageError{name, "must be out=" + std::string(stage == "1" ? "P1:P2" : "Q1:Q2") + " or lo=" +
-                                   std::string(stage == "1" ? "P1:P2" : "Q1:Q2") + ", not '" + fixed + "'"};
+        throw UsageError{name, "must be out=" + range + " or lo=" + range + ", not '" + fixed + "'"};
     }
-    const std::string range = fixed.substr(equals + 1);
-    if (range.find(':') == std::string::npos) {
-        throw UsageError{name, "must be a range " + std::string(stage == "1" ? "P1:P2" : "Q1:Q2") + ", not '" +
-                                   range + "'"};
+    const std::string given = fixed.substr(equals + 1);
+    if (given.find(':') == std::string::npos) {
+        throw UsageError{name, "must be a range " + range + ", not '" + given + "'"};
     }
-    const std::pair<Rational, Rational> ends = exactRangeOf(name, range);
+    const std::pair<Rational, Rational> ends = exactRangeOf(name, given);
     if (!(ends.first < ends.second)) {
-        throw UsageError{name, "must be " + std::string(stage == "1" ? "P1:P2 with P1 < P2" : "Q1:Q2 with Q1 < Q2") +
-                                   ", not " + range};
+        throw UsageError{name, "must be " + range + " with " + std::string(names.low) + " < " +
+                                   std::string(names.high) + ", not " + given};
     }
-    mixer.fixed = port + '=' + range.substr(0, range.find(':'));
-    return {ends.first, ends.second, range};
+    mixer.fixed = port + '=' + given.substr(0, given.find(':'));
+    return {ends.first, ends.second, given};
 }
 
 class DualOptions final : public GivenOptions {
@@ -135,8 +138,8 @@ public:
         DualCommand d;
         MixerArguments mixer1 = mixer1_, mixer2 = mixer2_;
         mixer2.products = mixer1.products;
-        const StageRange p = stageRangeOf(fixedOption1, mixer1, "1");
-        const StageRange q = stageRangeOf(fixedOption2, mixer2, "2");
+        const StageRange p = stageRangeOf(fixedOption1, mixer1, stage1Names);
+        const StageRange q = stageRangeOf(fixedOption2, mixer2, stage2Names);
         d.stage1 = mixer1.options();
         d.stage2 = mixer2.options();
         // The plan's own checks of the sweeps, the guard and the passbands, on stage 1's range.

@@ -88,6 +88,7 @@ void HeaviestChartFloor(benchmark::State& bench) {
                            [&](const WindowStep& w) { graphics.setWindow(w.x1, w.y1, w.x2, w.y2); },
                            [&](const LineStep& l) { graphics.drawLine(l.ax, l.ay, l.bx, l.by, l.pattern); },
                            [&](const BoxStep& b) { graphics.drawBox(b.ax, b.ay, b.bx, b.by, b.pattern); },
+                           [&](const FillStep&) {},  // a chart fills nothing
                            [&](const TextStep& t) {
                                text.write(t.row, t.column, t.bytes);
                                raster.stampText(t.row, t.column, t.bytes, font);

@@ -173,8 +173,6 @@ std::pair<std::string, std::string> partsOf(const std::string& option, const std
     return {text.substr(0, colon), text.substr(colon + 1)};
 }
 
-// A number of an option exactly: its decimal text as a rational, within single precision and
-// the limits of an exact number.
 // --sweep A:B with A < B, exactly.
 std::pair<Rational, Rational> exactSweepOf(const std::string& text) {
     const std::string option = nameOf(sweepOption);
@@ -202,6 +200,7 @@ std::optional<Passband> exactPassbandOf(const std::optional<std::string>& text) 
 
 }  // namespace
 
+// Its decimal text as a rational, within single precision and the limits of an exact number.
 Rational exactOf(const std::string& option, const std::string& text) {
     numberOf(option, text);
     const std::optional<Rational> value = rationalOfDecimal(text);

@@ -188,7 +188,8 @@ private:
         for (const double sign : {1.0, -1.0}) {
             for (const double side : {1.0, -1.0}) {
                 if (window_ < 0) break;
-                root(sign * (x.a - w.a) - guard_ - side * (y.a - if1.a) + window_, sign * (x.b - w.b) - side * (y.b - if1.b));
+                root(sign * (x.a - w.a) - guard_ - side * (y.a - if1.a) + window_,
+                     sign * (x.b - w.b) - side * (y.b - if1.b));
                 if (passband) {
                     const double edge = sign > 0 ? -high : low;
                     root(sign * x.a + edge - side * (y.a - if1.a) + window_, sign * x.b - side * (y.b - if1.b));
@@ -289,10 +290,11 @@ BENCHMARK(DualPlanAgainstGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->
 // The dual command's peak memory, as a process.
 void DualPlanPeak(benchmark::State& bench) {
     const std::vector<std::string> command{
-        "dual",     "--type",   "5",     "--fixed",   "out=300:3300", "--orders",   "2:7",   "--type2",
-        "1",        "--fixed2", "out=5:205", "--orders2", "2:7",      "--sweep",    "20:30", "--sweep",
-        "50:54",    "--sweep",  "144:148", "--guard",   "1",          "--passband", "18:32", "--passband",
-        "48:56",    "--passband", "142:150", "--if1-window", "10"};
+        "dual",       "--type",  "5",          "--fixed",   "out=300:3300", "--orders", "2:7",
+        "--type2",    "1",       "--fixed2",   "out=5:205", "--orders2",    "2:7",      "--sweep",
+        "20:30",      "--sweep", "50:54",      "--sweep",   "144:148",      "--guard",  "1",
+        "--passband", "18:32",   "--passband", "48:56",     "--passband",   "142:150",  "--if1-window",
+        "10"};
     long peakKib = 0;
     for (auto _ : bench) peakKib = peakKibOf(command, true);
     if (peakKib == 0) bench.SkipWithError("the dual command's peak memory could not be measured");

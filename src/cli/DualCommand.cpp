@@ -67,8 +67,8 @@ int runDual(const DualCommand& command, std::FILE* out, std::FILE* err) {
     const DualPlan plan = solveDual(stage1, stage2, command.inputs);
     const Picture& picture = command.picture;
     if (picture.output) {
-        if (const int status = writeDrawing(*picture.output, dualMap(stage1, stage2, command.inputs, plan),
-                                            picture.fontPath, err);
+        if (const int status =
+                writeDrawing(*picture.output, dualMap(stage1, stage2, command.inputs, plan), picture.fontPath, err);
             status != exitStatus::normal) {
             return status;
         }
@@ -143,8 +143,7 @@ public:
         d.stage1 = mixer1.options();
         d.stage2 = mixer2.options();
         // The plan's own checks of the sweeps, the guard and the passbands, on stage 1's range.
-        const PlanInputs plan =
-            planInputsOf(d.stage1, p.text, sweeps_, guard_, passbands_);
+        const PlanInputs plan = planInputsOf(d.stage1, p.text, sweeps_, guard_, passbands_);
         DualInputs& in = d.inputs;
         in.pMin = p.low;
         in.pMax = p.high;
@@ -204,14 +203,14 @@ private:
 }  // namespace
 
 CommandEntry dualCommandEntry() {
-    std::vector<OptionSpec> options = withMixer({typeOption2, fixedOption2, ordersOption2, boxOption2, sweepsOption,
-                                                 guardOption, passbandsOption, if1WindowOption, if1PassbandOption,
-                                                 formatOption, outputOption, fontOption},
-                                                fixedOption1);
-    options.insert(std::find_if(options.begin(), options.end(),
-                                [](const OptionSpec& o) { return o.name == levelsOption.name; }) +
-                       1,
-                   levelsOption2);
+    std::vector<OptionSpec> options =
+        withMixer({typeOption2, fixedOption2, ordersOption2, boxOption2, sweepsOption, guardOption, passbandsOption,
+                   if1WindowOption, if1PassbandOption, formatOption, outputOption, fontOption},
+                  fixedOption1);
+    options.insert(
+        std::find_if(options.begin(), options.end(), [](const OptionSpec& o) { return o.name == levelsOption.name; }) +
+            1,
+        levelsOption2);
     return {"dual", "which fixed frequencies of two mixers in a chain keep the sweeps spur-free, exactly", options,
             dualAbout, declareOptions<DualOptions>};
 }

@@ -139,7 +139,8 @@ std::vector<std::array<Number, 2>> cutBy(std::vector<std::array<Number, 2>> ring
             if (si >= 0) next.push_back(ring[i]);
             if ((si > 0 && sj < 0) || (si < 0 && sj > 0)) {
                 const Number s = value[i] / (value[i] - value[j]);
-                next.push_back({ring[i][0] + s * (ring[j][0] - ring[i][0]), ring[i][1] + s * (ring[j][1] - ring[i][1])});
+                next.push_back(
+                    {ring[i][0] + s * (ring[j][0] - ring[i][0]), ring[i][1] + s * (ring[j][1] - ring[i][1])});
             }
         }
         if (next.size() < 3) return {};
@@ -175,7 +176,7 @@ struct Conflicts {
     std::vector<ConflictRecord> records;
     std::vector<NearLine> lines;
     std::vector<Ring> shadows;
-    std::vector<std::uint32_t> shadowRecord;      // the record of each shadow
+    std::vector<std::uint32_t> shadowRecord;       // the record of each shadow
     std::vector<std::array<double, 4>> shadowBox;  // and its box, in doubles a little wider
 };
 
@@ -245,15 +246,14 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
     std::optional<Setup<Checked>> fast;
     try {
         fast = setupOf<Checked>(stage1, stage2, inputs);
-    } catch (const Overflow&) {
-    }
+    } catch (const Overflow&) {}
     for (std::size_t t = 0; t < conflicts.tuples.size(); ++t) {
         const DualTuple tuple = conflicts.tuples[t];
         for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
             std::uint8_t piece = 0;
             const auto add = [&](ConflictRule rule, const auto& conditions) {
-                const ConflictRecord record{static_cast<std::uint32_t>(t), static_cast<std::uint16_t>(s), piece++,
-                                            ruleOf(rule), 0, 0, 0, 0};
+                const ConflictRecord record{
+                    static_cast<std::uint32_t>(t), static_cast<std::uint16_t>(s), piece++, ruleOf(rule), 0, 0, 0, 0};
                 addConflict(conflicts, record, exact::dualConflictOf(conditions), inputs);
             };
             // In checked 128-bit rationals, and where those overflow the tuple's rules in the sweep
@@ -434,9 +434,7 @@ Box boxOf(Rational p0, Rational p1, Rational q0, Rational q1) {
     return {std::move(p0), std::move(p1), std::move(q0), std::move(q1), x0, x1, y0, y1};
 }
 
-bool inBox(const Box& box, const Point& x) {
-    return box.p0 <= x.p && x.p <= box.p1 && box.q0 <= x.q && x.q <= box.q1;
-}
+bool inBox(const Box& box, const Point& x) { return box.p0 <= x.p && x.p <= box.p1 && box.q0 <= x.q && x.q <= box.q1; }
 
 // The least and the largest of a near line over the box, each with its slack.
 std::pair<double, double> rangeOver(const NearLine& l, const Box& box) {
@@ -478,8 +476,9 @@ public:
             for (std::size_t i = 0; i < ring.size(); ++i) {
                 const Point& a = ring[i];
                 const Point& b = ring[(i + 1) % ring.size()];
-                edges_.push_back({{b.q - a.q, a.p - b.p, b.p * a.q - a.p * b.q},
-                                  boxOf(std::min(a.p, b.p), std::max(a.p, b.p), std::min(a.q, b.q), std::max(a.q, b.q))});
+                edges_.push_back(
+                    {{b.q - a.q, a.p - b.p, b.p * a.q - a.p * b.q},
+                     boxOf(std::min(a.p, b.p), std::max(a.p, b.p), std::min(a.q, b.q), std::max(a.q, b.q))});
                 vertices_.push_back(a);
             }
         };
@@ -580,8 +579,7 @@ private:
             const std::vector<Line> lines = linesIn(box, chosen);
             const std::optional<RegionBest> here = largestAt(box, chosen, lines);
             if (!here) return;  // the box holds none of the region's vertices
-            const double reached =
-                here->margin ? here->margin->get_d() : std::numeric_limits<double>::infinity();
+            const double reached = here->margin ? here->margin->get_d() : std::numeric_limits<double>::infinity();
             if (!take(reached + slackOf(std::abs(reached)))) {
                 if (!best_ || betterThan(*here, *best_)) best_ = here;
                 return;
@@ -625,7 +623,8 @@ private:
     static bool aboveOver(const NearLine& x, const NearLine& y, const Box& box) {
         const NearLine d{x.a - y.a, x.b - y.b, x.c - y.c};
         const double low = d.c + std::min(d.a * box.x0, d.a * box.x1) + std::min(d.b * box.y0, d.b * box.y1);
-        const double ax = std::max(std::abs(box.x0), std::abs(box.x1)), ay = std::max(std::abs(box.y0), std::abs(box.y1));
+        const double ax = std::max(std::abs(box.x0), std::abs(box.x1)),
+                     ay = std::max(std::abs(box.y0), std::abs(box.y1));
         const double slack = slackOf((std::abs(x.a) + std::abs(y.a)) * ax + (std::abs(x.b) + std::abs(y.b)) * ay +
                                      std::abs(x.c) + std::abs(y.c));
         return low > slack;
@@ -646,7 +645,8 @@ private:
             for (const std::uint32_t p : livePlanes(r, box)) planes.push_back(&conflicts.lines[record.planes + p]);
         }
         for (std::size_t i = 0; i < planes.size(); ++i) {
-            for (std::size_t j = i + 1; j < planes.size(); ++j) count += meetingCrosses(*planes[i], *planes[j], box) ? 1 : 0;
+            for (std::size_t j = i + 1; j < planes.size(); ++j)
+                count += meetingCrosses(*planes[i], *planes[j], box) ? 1 : 0;
         }
         return count;
     }
@@ -658,7 +658,8 @@ private:
         const double a0 = d.a * box.x0, a1 = d.a * box.x1, b0 = d.b * box.y0, b1 = d.b * box.y1;
         const double low = d.c + std::min(a0, a1) + std::min(b0, b1);
         const double high = d.c + std::max(a0, a1) + std::max(b0, b1);
-        const double ax = std::max(std::abs(box.x0), std::abs(box.x1)), ay = std::max(std::abs(box.y0), std::abs(box.y1));
+        const double ax = std::max(std::abs(box.x0), std::abs(box.x1)),
+                     ay = std::max(std::abs(box.y0), std::abs(box.y1));
         const double slack = slackOf((std::abs(x.a) + std::abs(y.a)) * ax + (std::abs(x.b) + std::abs(y.b)) * ay +
                                      std::abs(x.c) + std::abs(y.c));
         return low - slack <= 0 && high + slack >= 0;
@@ -687,7 +688,8 @@ private:
             }
         }
         std::vector<NearLine> near;
-        for (const exact::Plane<Rational>* plane : planes) near.push_back({plane->p.get_d(), plane->q.get_d(), plane->constant.get_d()});
+        for (const exact::Plane<Rational>* plane : planes)
+            near.push_back({plane->p.get_d(), plane->q.get_d(), plane->constant.get_d()});
         for (std::size_t i = 0; i < planes.size(); ++i) {
             for (std::size_t j = i + 1; j < planes.size(); ++j) {
                 if (!meetingCrosses(near[i], near[j], box)) continue;
@@ -769,7 +771,8 @@ std::vector<DualPorts> portsAt(const Setup<Rational>& setup, const Point& at) {
             const Rational rest = form[1] * at.p + form[2] * at.q;
             return rangeOf(form[0] * sweep.first + rest, form[0] * sweep.second + rest);
         };
-        ports.push_back({over(chain.input()), over(chain.lo1()), over(chain.if1()), over(chain.lo2()), over(chain.if2())});
+        ports.push_back(
+            {over(chain.input()), over(chain.lo1()), over(chain.if1()), over(chain.lo2()), over(chain.if2())});
     }
     return ports;
 }
@@ -854,11 +857,9 @@ DualPlan solveDual(const MixerDescription& stage1, const MixerDescription& stage
     }
     if (best && best->margin) {
         const DualConflict<Rational> conflict = solver.exactConflict(best->limit);
-        plan.best = DualBest{best->at,
-                             *best->margin,
+        plan.best = DualBest{best->at, *best->margin,
                              solver.limitOf(best->limit, solver.ruleAt(best->limit, conflict, best->at)),
-                             onAdmissibleWall(solver, best->at),
-                             portsAt(solver.setup, best->at)};
+                             onAdmissibleWall(solver, best->at), portsAt(solver.setup, best->at)};
     }
     return plan;
 }

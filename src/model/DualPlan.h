@@ -70,7 +70,7 @@ using DualPoint = geometry::Point;
 using DualRing = geometry::Ring;
 
 struct DualZone {
-    std::vector<DualRing> rings;                           // the outline (counter-clockwise), then the holes (clockwise)
+    std::vector<DualRing> rings;  // the outline (counter-clockwise), then the holes (clockwise)
     std::vector<std::vector<std::optional<DualLimit>>> edges;  // a list a ring, an entry an edge
     Rational area;
     // The largest margin over the zone and the plan that reaches it (the lowest P, then the lowest

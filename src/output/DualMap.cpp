@@ -129,8 +129,8 @@ std::string stageTitle(const MixerDescription& stage, int number) {
 
 std::string tupleText(const DualLimit& limit) {
     const auto& [first, second] = limit.tuple;
-    std::string text = std::to_string(first.n) + "," + std::to_string(first.m) + ";" + std::to_string(second.n) +
-                       "," + std::to_string(second.m);
+    std::string text = std::to_string(first.n) + "," + std::to_string(first.m) + ";" + std::to_string(second.n) + "," +
+                       std::to_string(second.m);
     if (limit.rule == DualRule::if1) text += " I";
     if (limit.rule == DualRule::passband) text += " P";
     if (limit.rule == DualRule::birdie) text += " B";
@@ -149,8 +149,11 @@ std::uint8_t shadeOf(const DualZone& zone, const std::optional<Rational>& larges
 
 void drawAxes(DrawingBuilder& drawing, Texts& texts, const Mapping& map, const MixerDescription& stage1,
               const MixerDescription& stage2) {
-    drawing.drawBox({.ax = worldX(frameLeft), .ay = worldY(frameTop), .bx = worldX(frameRight),
-                     .by = worldY(frameBottom), .kind = LineKind::frame});
+    drawing.drawBox({.ax = worldX(frameLeft),
+                     .ay = worldY(frameTop),
+                     .bx = worldX(frameRight),
+                     .by = worldY(frameBottom),
+                     .kind = LineKind::frame});
     const Ticks p = ticksOf(map.p0, map.p1, 7);
     Rational tick = p.step * Rational(ceilOf(Rational(map.p0 / p.step)));
     for (; tick <= map.p1; tick += p.step) {
@@ -207,25 +210,28 @@ DrawingList dualMap(const MixerDescription& stage1, const MixerDescription& stag
     // The best plan: a box about it, its line under the axes.
     if (plan.best) {
         const double x = map.column(plan.best->at.p), y = map.row(plan.best->at.q);
-        drawing.drawBox({.ax = worldX(x - bestMarkHalfSize), .ay = worldY(y - bestMarkHalfSize),
-                         .bx = worldX(x + bestMarkHalfSize), .by = worldY(y + bestMarkHalfSize),
+        drawing.drawBox({.ax = worldX(x - bestMarkHalfSize),
+                         .ay = worldY(y - bestMarkHalfSize),
+                         .bx = worldX(x + bestMarkHalfSize),
+                         .by = worldY(y + bestMarkHalfSize),
                          .kind = LineKind::marginCurve});
         const int row = std::clamp(textRowOf(y) + (textRowOf(y) > firstFrameRow ? -1 : 1), firstFrameRow, lastFrameRow);
         texts.add(row, std::clamp(textColumnOf(x), firstFrameColumn, lastFrameColumn - 3), "BEST");
         texts.add(bestRow, 1,
-                  "BEST " + stageName(stage1, 1) + " " + shortText(plan.best->at.p) + ", " + stageName(stage2, 2) + " " +
-                      shortText(plan.best->at.q) + ": MARGIN " + shortText(plan.best->margin) + ", " +
+                  "BEST " + stageName(stage1, 1) + " " + shortText(plan.best->at.p) + ", " + stageName(stage2, 2) +
+                      " " + shortText(plan.best->at.q) + ": MARGIN " + shortText(plan.best->margin) + ", " +
                       tupleText(plan.best->limit) + " SWEEP " + std::to_string(plan.best->limit.sweep),
                   true);
     } else {
-        texts.add(bestRow, 1, plan.admissible ? "NO BEST: NO TUPLE CAN COUNT" : "NO PLAN: A FREQUENCY OF THE CHAIN <= 0",
-                  true);
+        texts.add(bestRow, 1,
+                  plan.admissible ? "NO BEST: NO TUPLE CAN COUNT" : "NO PLAN: A FREQUENCY OF THE CHAIN <= 0", true);
     }
     // The largest zones' limiting tuples, each on the middle of its zone's longest edge that one
     // makes.
     std::vector<const DualZone*> bySize;
     for (const DualZone& zone : plan.zones) bySize.push_back(&zone);
-    std::stable_sort(bySize.begin(), bySize.end(), [](const DualZone* a, const DualZone* b) { return a->area > b->area; });
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const DualZone* a, const DualZone* b) { return a->area > b->area; });
     for (std::size_t z = 0; z < bySize.size() && z < labelledZones; ++z) {
         const DualZone& zone = *bySize[z];
         std::optional<std::pair<double, std::pair<double, double>>> longest;

@@ -38,9 +38,9 @@ std::vector<std::string> with(std::vector<std::string> arguments, const std::vec
 // other tuple stays farther: stage 2's (1, 1) and (-1, -1) put Fy below zero, and the responses
 // of stage 1's other pairs (F - 2P, 2P - F and the like) lie below 133, far under the preselector.
 const std::vector<std::string> receiver = {
-    "--type",  "1",     "--fixed",  "out=10:100", "--orders", "2:2.5",   "--box",      "1:1",
-    "--type2", "1",     "--fixed2", "out=0.2:2",  "--orders2", "2:2.5",  "--box2",     "1:1",
-    "--sweep", "144:148", "--guard", "0.01",      "--passband", "143:149", "--if1-window", "0.5"};
+    "--type",  "1",       "--fixed",  "out=10:100", "--orders",   "2:2.5",   "--box",        "1:1",
+    "--type2", "1",       "--fixed2", "out=0.2:2",  "--orders2",  "2:2.5",   "--box2",       "1:1",
+    "--sweep", "144:148", "--guard",  "0.01",       "--passband", "143:149", "--if1-window", "0.5"};
 
 TEST(DualCommand, ATextbookReceiverInEachFormat) {
     const HeadlessRun text = runProgram(dual(receiver));
@@ -86,8 +86,10 @@ TEST(DualCommand, TheMapAsSvgAndPng) {
     EXPECT_EQ(drawn.status, 0) << drawn.errors;
     EXPECT_EQ(drawn.output, "");  // the picture alone, without --format
     const std::string map = readFile(svg);
-    EXPECT_NE(map.find(R"(<path class="fill" style="fill:#00aa5a;fill-rule:evenodd" d="M76 280.389L628 280.389L628 49L76 49Z"/>)"),
-              std::string::npos)
+    EXPECT_NE(
+        map.find(
+            R"(<path class="fill" style="fill:#00aa5a;fill-rule:evenodd" d="M76 280.389L628 280.389L628 49L76 49Z"/>)"),
+        std::string::npos)
         << map;
     EXPECT_NE(map.find("BEST IF1 10, IF2 2: MARGIN 3.5, 1,-1;-1,1 I SWEEP 1"), std::string::npos);
     const HeadlessRun both = runProgram(with(dual(receiver), {"--output", png, "--format", "csv"}));
@@ -118,9 +120,9 @@ TEST(DualCommand, TheMapsZonesReadBackAreTheJsonsOutlinesAndHoles) {
     // 1 to 50 chosen: the map's filled paths, read back, are the JSON's zones, ring for ring, at
     // the frame's scale (76 to 628 across, 287 to 49 up), to the six digits the SVG writes.
     const std::vector<std::string> chain = {
-        "--type",    "2",       "--fixed",  "out=10:100", "--orders",   "2:4",     "--type2",    "1",
-        "--fixed2",  "lo=1:50", "--orders2", "2:4",       "--sweep",    "144:148", "--sweep",    "430:440",
-        "--guard",   "0.05",    "--passband", "143:149",  "--passband", "428:442", "--if1-passband", "20:90"};
+        "--type",   "2",       "--fixed",    "out=10:100", "--orders",   "2:4",     "--type2",        "1",
+        "--fixed2", "lo=1:50", "--orders2",  "2:4",        "--sweep",    "144:148", "--sweep",        "430:440",
+        "--guard",  "0.05",    "--passband", "143:149",    "--passband", "428:442", "--if1-passband", "20:90"};
     const std::string svg = temporaryPath("zones.svg");
     const HeadlessRun run = runProgram(with(with(dual(chain), {"--output", svg}), {"--format", "json"}));
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -153,16 +155,17 @@ TEST(DualCommand, TheMapsZonesReadBackAreTheJsonsOutlinesAndHoles) {
 
 TEST(DualCommand, NoPlanWhereAFrequencyOfTheChainWouldBeAtOrBelowZero) {
     // LO2 = P - Q is below zero for every plan.
-    const HeadlessRun run = runProgram(dual({"--type", "1", "--fixed", "out=10:20", "--orders", "2:3", "--type2", "1",
-                                             "--fixed2", "out=30:40", "--orders2", "2:3", "--sweep", "144:148",
-                                             "--guard", "1"}));
+    const HeadlessRun run =
+        runProgram(dual({"--type", "1", "--fixed", "out=10:20", "--orders", "2:3", "--type2", "1", "--fixed2",
+                         "out=30:40", "--orders2", "2:3", "--sweep", "144:148", "--guard", "1"}));
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output,
-              "no plan: every IF1 from 10 to 20 with every IF2 from 30 to 40 puts a frequency of the wanted chain at or "
-              "below zero\n");
-    const HeadlessRun json = runProgram(dual({"--type", "1", "--fixed", "out=10:20", "--orders", "2:3", "--type2", "1",
-                                              "--fixed2", "out=30:40", "--orders2", "2:3", "--sweep", "144:148",
-                                              "--guard", "1", "--format", "json"}));
+    EXPECT_EQ(
+        run.output,
+        "no plan: every IF1 from 10 to 20 with every IF2 from 30 to 40 puts a frequency of the wanted chain at or "
+        "below zero\n");
+    const HeadlessRun json =
+        runProgram(dual({"--type", "1", "--fixed", "out=10:20", "--orders", "2:3", "--type2", "1", "--fixed2",
+                         "out=30:40", "--orders2", "2:3", "--sweep", "144:148", "--guard", "1", "--format", "json"}));
     EXPECT_NE(json.output.find(R"("zones":[],"best":null})"), std::string::npos) << json.output;
 }
 
@@ -170,7 +173,9 @@ TEST(DualCommand, UsageErrorsNameTheOption) {
     const std::vector<std::string> stage1 = {"--type", "1", "--fixed", "out=10:100", "--orders", "2:3"};
     const std::vector<std::string> stage2 = {"--type2", "1", "--fixed2", "out=1:2", "--orders2", "2:3"};
     const std::vector<std::string> sweep = {"--sweep", "144:148", "--guard", "1"};
-    const auto chain = [&](std::vector<std::string> more) { return with(with(with(dual(stage1), stage2), sweep), more); };
+    const auto chain = [&](std::vector<std::string> more) {
+        return with(with(with(dual(stage1), stage2), sweep), more);
+    };
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {with(with(dual({"--type", "1", "--fixed", "out=9:5", "--orders", "2:3"}), stage2), sweep),
          "--fixed: must be P1:P2 with P1 < P2, not 9:5"},

@@ -194,7 +194,8 @@ TEST(DualPlan, AgreesWithTheReferenceAtEveryPlanTested) {
                     const auto chain = reference::chainAt(c.stage1, c.stage2, x.p, x.q);
                     const std::size_t s = static_cast<std::size_t>(limit->sweep - 1);
                     const reference::Filters filters{in.guard, in.passbandOf(s), in.if1Window, in.if1Passband};
-                    const std::optional<Rational> m = reference::tupleMargin(chain, limit->tuple, in.sweeps[s], filters);
+                    const std::optional<Rational> m =
+                        reference::tupleMargin(chain, limit->tuple, in.sweeps[s], filters);
                     EXPECT_TRUE(m && *m <= 0) << "edge " << e << " of ring " << r;
                 }
             }
@@ -243,7 +244,8 @@ std::vector<std::pair<Rational, Rational>> rowOf(const std::vector<DualZone>& zo
             }
         }
         std::sort(crossings.begin(), crossings.end());
-        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) intervals.emplace_back(crossings[k], crossings[k + 1]);
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+            intervals.emplace_back(crossings[k], crossings[k + 1]);
     }
     std::sort(intervals.begin(), intervals.end());
     std::vector<std::pair<Rational, Rational>> merged;
@@ -277,7 +279,8 @@ TEST(DualPlan, WithStageTwoItsWantedProductAloneEachRowIsStageOnesPlan) {
         c.inputs.if1Passband.reset();
         // Each sweep behind a preselector wider than it, so that the passband closes plans too.
         c.inputs.passbands.clear();
-        for (const auto& [a, b] : c.inputs.sweeps) c.inputs.passbands.push_back({a - random.value(1, 8), b + random.value(1, 8)});
+        for (const auto& [a, b] : c.inputs.sweeps)
+            c.inputs.passbands.push_back({a - random.value(1, 8), b + random.value(1, 8)});
         c.inputs.qMin = Rational(1, 10);
         c.inputs.qMax = Rational(1, 2);
         SCOPED_TRACE("stage 1 type " + std::to_string(type1) + " fixed " + std::to_string(static_cast<int>(fixed1)));

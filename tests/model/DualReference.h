@@ -95,8 +95,7 @@ inline std::optional<Rational> leastOver(const MarginInF& m, const std::pair<Rat
     for (std::size_t i = 0; i < fs.size(); ++i) {
         if (fs[i] < sweep.first || fs[i] > sweep.second) continue;
         if (possible(fs[i])) anywhere = true;
-        if (i + 1 < fs.size() && fs[i + 1] > fs[i] && fs[i + 1] <= sweep.second &&
-            possible((fs[i] + fs[i + 1]) / 2)) {
+        if (i + 1 < fs.size() && fs[i + 1] > fs[i] && fs[i + 1] <= sweep.second && possible((fs[i] + fs[i + 1]) / 2)) {
             anywhere = true;
         }
     }
@@ -155,8 +154,8 @@ inline Rational largerOf(const Rational& a, const std::optional<Rational>& b) { 
 
 // The least margin of a tuple at a plan over a sweep, over its rules; none where it can count
 // nowhere.
-inline std::optional<Rational> tupleMargin(const ChainAt& c, exact::DualTuple t, const std::pair<Rational, Rational>& sweep,
-                                           const Filters& filters) {
+inline std::optional<Rational> tupleMargin(const ChainAt& c, exact::DualTuple t,
+                                           const std::pair<Rational, Rational>& sweep, const Filters& filters) {
     const int n1 = t.first.n, m1 = t.first.m, n2 = t.second.n, m2 = t.second.m;
     const Rational g = filters.guard;
     std::optional<Rational> least;
@@ -167,7 +166,9 @@ inline std::optional<Rational> tupleMargin(const ChainAt& c, exact::DualTuple t,
     if (c.side == SpurSide::input && n2 == 0) {
         // A birdie of stage 2: |M2| LO2 against the output.
         const InF tone = c.lo2 * Rational(std::abs(m2));
-        take({{tone - c.if2, c.if2 - tone}, {}, [=](const Rational& f) -> Rational { return absOf(tone.at(f) - c.if2.at(f)) - g; }});
+        take({{tone - c.if2, c.if2 - tone}, {}, [=](const Rational& f) -> Rational {
+                  return absOf(tone.at(f) - c.if2.at(f)) - g;
+              }});
         return least;
     }
     if (c.side == SpurSide::input && n1 == 0) {

@@ -222,13 +222,8 @@ constexpr int sampleRows = 1;  // rows of the grid timed in each iteration, spre
 // grid cannot see are those with none.
 bool gridSees(const DualZone& zone, const DualInputs& in) {
     const DualRing& ring = zone.rings[0];
-    double p0 = ring[0].p.get_d(), p1 = p0, q0 = ring[0].q.get_d(), q1 = q0;
-    for (const DualPoint& v : ring) {
-        p0 = std::min(p0, v.p.get_d());
-        p1 = std::max(p1, v.p.get_d());
-        q0 = std::min(q0, v.q.get_d());
-        q1 = std::max(q1, v.q.get_d());
-    }
+    const geometry::Extent extent = geometry::extentOf(ring);
+    const double p0 = extent.pMin.get_d(), p1 = extent.pMax.get_d(), q0 = extent.qMin.get_d(), q1 = extent.qMax.get_d();
     const double P1 = in.pMin.get_d(), dp = (in.pMax.get_d() - P1) / (gridSide - 1);
     const double Q1 = in.qMin.get_d(), dq = (in.qMax.get_d() - Q1) / (gridSide - 1);
     for (int i = static_cast<int>(std::ceil((p0 - P1) / dp)); P1 + i * dp <= p1; ++i) {

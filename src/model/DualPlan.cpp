@@ -210,13 +210,9 @@ void addConflict(Conflicts& conflicts, ConflictRecord record, const DualConflict
         Ring& ring = conflicts.shadows.emplace_back();
         for (const auto& v : shadow) ring.push_back({rationalOf(v[0]), rationalOf(v[1])});
         conflicts.shadowRecord.push_back(static_cast<std::uint32_t>(conflicts.records.size()));
-        double x0 = ring[0].p.get_d(), x1 = x0, y0 = ring[0].q.get_d(), y1 = y0;
-        for (const Point& v : ring) {
-            x0 = std::min(x0, v.p.get_d());
-            x1 = std::max(x1, v.p.get_d());
-            y0 = std::min(y0, v.q.get_d());
-            y1 = std::max(y1, v.q.get_d());
-        }
+        const geometry::Extent extent = geometry::extentOf(ring);
+        const double x0 = extent.pMin.get_d(), x1 = extent.pMax.get_d();
+        const double y0 = extent.qMin.get_d(), y1 = extent.qMax.get_d();
         const double sx = slackOf(std::abs(x0) + std::abs(x1)), sy = slackOf(std::abs(y0) + std::abs(y1));
         conflicts.shadowBox.push_back({x0 - sx, x1 + sx, y0 - sy, y1 + sy});
     }
@@ -451,11 +447,6 @@ struct Line {
     Rational a, b, c;
 };
 
-bool crossesBox(const Line& l, const Box& box) {
-    const auto [low, high] = rangeOver({l.a.get_d(), l.b.get_d(), l.c.get_d()}, box);
-    return low <= 0 && high >= 0;
-}
-
 std::optional<Point> crossingOf(const Line& l, const Line& m) {
     const Rational det = l.a * m.b - m.a * l.b;
     if (det == 0) return std::nullopt;
@@ -487,16 +478,10 @@ public:
     }
 
     RegionBest largest() {
-        Rational p0 = region_.outline[0].p, p1 = p0, q0 = region_.outline[0].q, q1 = q0;
-        for (const Point& v : region_.outline) {
-            p0 = std::min(p0, v.p);
-            p1 = std::max(p1, v.p);
-            q0 = std::min(q0, v.q);
-            q1 = std::max(q1, v.q);
-        }
+        const geometry::Extent extent = geometry::extentOf(region_.outline);
         std::vector<std::uint32_t> every(solver_.conflicts.records.size());
         for (std::uint32_t r = 0; r < every.size(); ++r) every[r] = r;
-        search(boxOf(p0, p1, q0, q1), 0, every);
+        search(boxOf(extent.pMin, extent.pMax, extent.qMin, extent.qMax), 0, every);
         return *best_;
     }
 
@@ -619,85 +604,84 @@ private:
         return live;
     }
 
-    // Whether the near plane x is above y over the whole box, beyond the slack of both.
-    static bool aboveOver(const NearLine& x, const NearLine& y, const Box& box) {
+    // The range of the near plane x less y over the box, widened by the slack of both planes'
+    // terms.
+    static std::pair<double, double> differenceOver(const NearLine& x, const NearLine& y, const Box& box) {
         const NearLine d{x.a - y.a, x.b - y.b, x.c - y.c};
-        const double low = d.c + std::min(d.a * box.x0, d.a * box.x1) + std::min(d.b * box.y0, d.b * box.y1);
+        const double a0 = d.a * box.x0, a1 = d.a * box.x1, b0 = d.b * box.y0, b1 = d.b * box.y1;
         const double ax = std::max(std::abs(box.x0), std::abs(box.x1)),
                      ay = std::max(std::abs(box.y0), std::abs(box.y1));
         const double slack = slackOf((std::abs(x.a) + std::abs(y.a)) * ax + (std::abs(x.b) + std::abs(y.b)) * ay +
                                      std::abs(x.c) + std::abs(y.c));
-        return low > slack;
+        return {d.c + std::min(a0, a1) + std::min(b0, b1) - slack, d.c + std::max(a0, a1) + std::max(b0, b1) + slack};
     }
 
-    // How many lines of the subdivision may cross the box, from the near lines.
-    std::size_t nearLinesIn(const Box& box, const std::vector<std::size_t>& chosen) const {
+    // Whether the near plane x is above y over the whole box, beyond the slack of both.
+    static bool aboveOver(const NearLine& x, const NearLine& y, const Box& box) {
+        return differenceOver(x, y, box).first > 0;
+    }
+
+    // Whether the line where two near planes meet may cross the box.
+    static bool meetingCrosses(const NearLine& x, const NearLine& y, const Box& box) {
+        const auto [low, high] = differenceOver(x, y, box);
+        return low <= 0 && high >= 0;
+    }
+
+    // The lines of the subdivision that may cross the box, judged by the near lines: edge(line)
+    // for each of the region's edges whose box meets it, wall(record, d) for each domain wall of a
+    // chosen conflict, and meeting(a, b) for each two of their live planes (a record and the
+    // plane's place in it) whose meeting line may. A conflict's exact lists are the same
+    // elimination as its near ones in other numbers, so they match them place for place.
+    template <typename Edge, typename Wall, typename Meeting>
+    void forEachLineIn(const Box& box, const std::vector<std::size_t>& chosen, Edge&& edge, Wall&& wall,
+                       Meeting&& meeting) const {
         const Conflicts& conflicts = solver_.conflicts;
-        std::size_t count = 0;
-        for (const auto& edge : edges_) count += edgeMeets(edge.second, box) ? 1 : 0;
-        std::vector<const NearLine*> planes;
+        for (const auto& [line, edgeBox] : edges_) {
+            if (edgeMeets(edgeBox, box)) edge(line);
+        }
+        std::vector<std::pair<std::size_t, std::uint32_t>> planes;
         for (const std::size_t r : chosen) {
             const ConflictRecord& record = conflicts.records[r];
             for (std::uint32_t d = record.domain; d < record.domainEnd; ++d) {
                 const auto [low, high] = rangeOver(conflicts.lines[d], box);
-                count += low <= 0 && high >= 0 ? 1 : 0;
+                if (low <= 0 && high >= 0) wall(r, d - record.domain);
             }
-            for (const std::uint32_t p : livePlanes(r, box)) planes.push_back(&conflicts.lines[record.planes + p]);
+            for (const std::uint32_t p : livePlanes(r, box)) planes.emplace_back(r, p);
         }
+        const auto near = [&](const std::pair<std::size_t, std::uint32_t>& plane) -> const NearLine& {
+            return conflicts.lines[conflicts.records[plane.first].planes + plane.second];
+        };
         for (std::size_t i = 0; i < planes.size(); ++i) {
-            for (std::size_t j = i + 1; j < planes.size(); ++j)
-                count += meetingCrosses(*planes[i], *planes[j], box) ? 1 : 0;
+            for (std::size_t j = i + 1; j < planes.size(); ++j) {
+                if (meetingCrosses(near(planes[i]), near(planes[j]), box)) meeting(planes[i], planes[j]);
+            }
         }
+    }
+
+    // How many lines of the subdivision may cross the box.
+    std::size_t nearLinesIn(const Box& box, const std::vector<std::size_t>& chosen) const {
+        std::size_t count = 0;
+        forEachLineIn(
+            box, chosen, [&](const Line&) { ++count; }, [&](std::size_t, std::uint32_t) { ++count; },
+            [&](const auto&, const auto&) { ++count; });
         return count;
     }
 
-    // Whether the line where two near planes meet may cross the box: their difference's range,
-    // with the slack of both planes' terms.
-    static bool meetingCrosses(const NearLine& x, const NearLine& y, const Box& box) {
-        const NearLine d{x.a - y.a, x.b - y.b, x.c - y.c};
-        const double a0 = d.a * box.x0, a1 = d.a * box.x1, b0 = d.b * box.y0, b1 = d.b * box.y1;
-        const double low = d.c + std::min(a0, a1) + std::min(b0, b1);
-        const double high = d.c + std::max(a0, a1) + std::max(b0, b1);
-        const double ax = std::max(std::abs(box.x0), std::abs(box.x1)),
-                     ay = std::max(std::abs(box.y0), std::abs(box.y1));
-        const double slack = slackOf((std::abs(x.a) + std::abs(y.a)) * ax + (std::abs(x.b) + std::abs(y.b)) * ay +
-                                     std::abs(x.c) + std::abs(y.c));
-        return low - slack <= 0 && high + slack >= 0;
-    }
-
-    // The region's edges, the chosen conflicts' domain walls and their planes' meeting lines that
-    // cross the box, exactly.
+    // The same lines, exactly.
     std::vector<Line> linesIn(const Box& box, const std::vector<std::size_t>& chosen) {
         std::vector<Line> lines;
-        for (const auto& [line, edgeBox] : edges_) {
-            if (edgeMeets(edgeBox, box)) lines.push_back(line);
-        }
-        std::vector<const exact::Plane<Rational>*> planes;
-        for (const std::size_t r : chosen) {
-            const DualConflict<Rational>& conflict = exactOf(r);
-            for (const Condition<Rational, 2>& c : conflict.domain) {
-                const Line l{c.coefficient[0], c.coefficient[1], c.constant};
-                if (crossesBox(l, box)) lines.push_back(l);
-            }
-            const std::vector<std::uint32_t> live = livePlanes(r, box);
-            const ConflictRecord& record = solver_.conflicts.records[r];
-            if (conflict.planes.size() == record.planesEnd - record.planes) {
-                for (const std::uint32_t p : live) planes.push_back(&conflict.planes[p]);
-            } else {
-                for (const exact::Plane<Rational>& plane : conflict.planes) planes.push_back(&plane);
-            }
-        }
-        std::vector<NearLine> near;
-        for (const exact::Plane<Rational>* plane : planes)
-            near.push_back({plane->p.get_d(), plane->q.get_d(), plane->constant.get_d()});
-        for (std::size_t i = 0; i < planes.size(); ++i) {
-            for (std::size_t j = i + 1; j < planes.size(); ++j) {
-                if (!meetingCrosses(near[i], near[j], box)) continue;
-                const Line l{planes[i]->p - planes[j]->p, planes[i]->q - planes[j]->q,
-                             planes[i]->constant - planes[j]->constant};
+        forEachLineIn(
+            box, chosen, [&](const Line& line) { lines.push_back(line); },
+            [&](std::size_t r, std::uint32_t d) {
+                const Condition<Rational, 2>& c = exactOf(r).domain[d];
+                lines.push_back({c.coefficient[0], c.coefficient[1], c.constant});
+            },
+            [&](const auto& a, const auto& b) {
+                const exact::Plane<Rational>& x = exactOf(a.first).planes[a.second];
+                const exact::Plane<Rational>& y = exactOf(b.first).planes[b.second];
+                const Line l{x.p - y.p, x.q - y.q, x.constant - y.constant};
                 if (l.a != 0 || l.b != 0) lines.push_back(l);
-            }
-        }
+            });
         return lines;
     }
 

@@ -6,6 +6,7 @@
 #include <CGAL/Polygon_set_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace mixchart::geometry {
@@ -40,6 +41,17 @@ Ring ringOf(const Polygon& polygon) {
 }
 
 }  // namespace
+
+Extent extentOf(const Ring& ring) {
+    Extent extent{ring.front().p, ring.front().p, ring.front().q, ring.front().q};
+    for (const Point& point : ring) {
+        extent.pMin = std::min(extent.pMin, point.p);
+        extent.pMax = std::max(extent.pMax, point.p);
+        extent.qMin = std::min(extent.qMin, point.q);
+        extent.qMax = std::max(extent.qMax, point.q);
+    }
+    return extent;
+}
 
 std::vector<PolygonWithHoles> without(const std::vector<PolygonWithHoles>& regions, const std::vector<Ring>& cuts) {
     PolygonSet result;

@@ -19,6 +19,13 @@ struct Point {
 // Not closed; an outline counter-clockwise, a hole clockwise.
 using Ring = std::vector<Point>;
 
+// The least and the largest P and Q of a ring's points.
+struct Extent {
+    Rational pMin, pMax, qMin, qMax;
+};
+
+Extent extentOf(const Ring& ring);
+
 struct PolygonWithHoles {
     Ring outline;
     std::vector<Ring> holes;

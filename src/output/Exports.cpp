@@ -308,17 +308,10 @@ std::string zoneEndText(const std::optional<ClosingProduct>& limit, const Ration
 
 std::string marginText(const std::optional<Rational>& margin) { return margin ? exactText(*margin) : "infinite"; }
 
-// The zones as a table: the heading and a line per zone, the numbers right-aligned, the ends'
-// products left-aligned, two spaces between columns and none after the last.
-std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zones) {
-    constexpr std::size_t columns = 7, numbers = 5;
-    std::vector<std::array<std::string, columns>> rows = {
-        {"FROM", "TO", "WIDTH", inputs.decibels ? "MARGIN DB" : "MARGIN", "AT", "CLOSED BELOW BY", "CLOSED ABOVE BY"}};
-    for (const PlanZone& zone : zones) {
-        rows.push_back({exactText(zone.from), exactText(zone.to), exactText(zone.to - zone.from),
-                        marginText(zone.margin), exactText(zone.at), zoneEndText(zone.fromLimit, zone.from, inputs),
-                        zoneEndText(zone.toLimit, zone.to, inputs)});
-    }
+// Rows as a table: each column as wide as its widest cell, the first `numbers` columns
+// right-aligned and the others left-aligned, two spaces between columns and none after the last.
+template <std::size_t columns>
+std::string alignedTable(const std::vector<std::array<std::string, columns>>& rows, std::size_t numbers) {
     std::array<std::size_t, columns> widths{};
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], row[c].size());
@@ -335,6 +328,20 @@ std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zon
         out += '\n';
     }
     return out;
+}
+
+// The zones as a table: the heading and a line per zone, the numbers right-aligned, the ends'
+// products left-aligned, two spaces between columns and none after the last.
+std::string zoneTable(const PlanInputs& inputs, const std::vector<PlanZone>& zones) {
+    constexpr std::size_t columns = 7, numbers = 5;
+    std::vector<std::array<std::string, columns>> rows = {
+        {"FROM", "TO", "WIDTH", inputs.decibels ? "MARGIN DB" : "MARGIN", "AT", "CLOSED BELOW BY", "CLOSED ABOVE BY"}};
+    for (const PlanZone& zone : zones) {
+        rows.push_back({exactText(zone.from), exactText(zone.to), exactText(zone.to - zone.from),
+                        marginText(zone.margin), exactText(zone.at), zoneEndText(zone.fromLimit, zone.from, inputs),
+                        zoneEndText(zone.toLimit, zone.to, inputs)});
+    }
+    return alignedTable(rows, numbers);
 }
 
 // The wanted plan's other frequencies at the best P, a line a sweep: "at fixed output 24.66667:
@@ -738,7 +745,9 @@ namespace {
 void sweepsJson(JsonText& json, const std::vector<std::pair<Rational, Rational>>& sweeps, const Rational& guard,
                 const std::optional<Passband>& passband, const std::vector<Passband>& passbands) {
     json.key("sweeps").open('[');
-    for (const auto& [from, to] : sweeps) json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
+    for (const auto& [from, to] : sweeps) {
+        json.open('[').number(nearestDouble(from)).number(nearestDouble(to)).close(']');
+    }
     json.close(']');
     guardJson(json, guard, passband);
     if (!passbands.empty()) {
@@ -888,7 +897,6 @@ std::string checkJson(const MixerDescription& mixer, const PlanInputs& inputs, c
     return json.finish();
 }
 
-
 namespace {
 
 // What the plan's stages hold fixed, by name: stage 1's IF1 or LO1, stage 2's IF2 or LO2.
@@ -897,8 +905,7 @@ std::string stageFixedName(const MixerDescription& stage, int number) {
 }
 
 std::string planeText(const MixerDescription& stage1, const MixerDescription& stage2, const DualPoint& at) {
-    return stageFixedName(stage1, 1) + ' ' + exactText(at.p) + ", " + stageFixedName(stage2, 2) + ' ' +
-           exactText(at.q);
+    return stageFixedName(stage1, 1) + ' ' + exactText(at.p) + ", " + stageFixedName(stage2, 2) + ' ' + exactText(at.q);
 }
 
 std::string dualLimitText(const DualLimit& limit) {
@@ -918,29 +925,11 @@ std::string dualZoneTable(const std::vector<DualZone>& zones) {
     std::vector<std::array<std::string, columns>> rows = {
         {"AREA", "P FROM", "P TO", "Q FROM", "Q TO", "MARGIN", "AT P", "AT Q"}};
     for (const DualZone& zone : zones) {
-        Rational p0 = zone.rings[0][0].p, p1 = p0, q0 = zone.rings[0][0].q, q1 = q0;
-        for (const DualPoint& v : zone.rings[0]) {
-            p0 = std::min(p0, v.p);
-            p1 = std::max(p1, v.p);
-            q0 = std::min(q0, v.q);
-            q1 = std::max(q1, v.q);
-        }
-        rows.push_back({exactText(zone.area), exactText(p0), exactText(p1), exactText(q0), exactText(q1),
-                        marginText(zone.margin), exactText(zone.at.p), exactText(zone.at.q)});
+        const geometry::Extent extent = geometry::extentOf(zone.rings[0]);
+        rows.push_back({exactText(zone.area), exactText(extent.pMin), exactText(extent.pMax), exactText(extent.qMin),
+                        exactText(extent.qMax), marginText(zone.margin), exactText(zone.at.p), exactText(zone.at.q)});
     }
-    std::array<std::size_t, columns> widths{};
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], row[c].size());
-    }
-    std::string out;
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < columns; ++c) {
-            if (c > 0) out += "  ";
-            out += std::string(widths[c] - row[c].size(), ' ') + row[c];
-        }
-        out += '\n';
-    }
-    return out;
+    return alignedTable(rows, columns);
 }
 
 // The wanted chain's other frequencies at the best plan, a line a sweep.
@@ -993,16 +982,15 @@ std::string dualText(const MixerDescription& stage1, const MixerDescription& sta
                      const DualPlan& plan) {
     if (!plan.admissible) {
         return "no plan: every " + stageFixedName(stage1, 1) + " from " + exactText(inputs.pMin) + " to " +
-               exactText(inputs.pMax) + " with every " + stageFixedName(stage2, 2) + " from " +
-               exactText(inputs.qMin) + " to " + exactText(inputs.qMax) +
-               " puts a frequency of the wanted chain at or below zero\n";
+               exactText(inputs.pMax) + " with every " + stageFixedName(stage2, 2) + " from " + exactText(inputs.qMin) +
+               " to " + exactText(inputs.qMax) + " puts a frequency of the wanted chain at or below zero\n";
     }
     std::string out = plan.zones.empty() ? "no zone: some tuple counts at every plan\n" : dualZoneTable(plan.zones);
     out += plan.zones.empty() ? "best plan (least bad): " : "best plan: ";
     if (plan.best) {
         if (plan.best->open) out += "approaching ";
-        out += planeText(stage1, stage2, plan.best->at) + ", margin " + exactText(plan.best->margin) +
-               ", limited by " + dualLimitText(plan.best->limit) + '\n';
+        out += planeText(stage1, stage2, plan.best->at) + ", margin " + exactText(plan.best->margin) + ", limited by " +
+               dualLimitText(plan.best->limit) + '\n';
         return out + dualPortsText(stage1, stage2, *plan.best);
     }
     const auto unlimited =

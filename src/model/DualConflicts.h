@@ -47,8 +47,8 @@ struct DualConflict {
 
 // The rule's conditions without F: the margin's planes from those with t (its coefficient is
 // never below 0 in the rules), the domain from the others, the shadow from all at t = 0.
-template <typename Number>
-DualConflict<Number> dualConflictOf(const DualConditions<Number>& conditions) {
+template <typename Number, std::size_t Capacity>
+DualConflict<Number> dualConflictOf(const Conditions<Number, 4, Capacity>& conditions) {
     DualConflict<Number> conflict;
     for (const Condition<Number, 3>& c : withoutFirst<Number, 4>(conditions)) {
         const Condition<Number, 2> atZero{{c.coefficient[0], c.coefficient[1]}, c.constant, c.strict};

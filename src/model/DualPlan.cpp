@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
+#include "model/Decibels.h"
 #include "model/DualConflicts.h"
 #include "model/ExactForms.h"
 #include "model/Levels.h"
@@ -43,6 +45,11 @@ struct Setup {
     exact::WantedChain<Number> chain;
     std::vector<std::pair<Number, Number>> sweeps;
     std::vector<exact::DualLimits<Number>> limits;  // of each sweep
+    // In dB: its inputs, the stages whose tables give the levels, and the ranges of P and Q.
+    const DecibelInputs* decibels = nullptr;
+    const MixerDescription* stage1 = nullptr;
+    const MixerDescription* stage2 = nullptr;
+    std::pair<Number, Number> p = {}, q = {};
 };
 
 template <typename Number>
@@ -51,11 +58,31 @@ std::pair<Number, Number> pairIn(const Rational& low, const Rational& high) {
 }
 
 template <typename Number>
+std::shared_ptr<const exact::MaskCells<Number>> maskCellsIn(const Mask& mask) {
+    std::vector<Number> frequency, attenuation;
+    for (const MaskPoint& point : mask.points) {
+        frequency.push_back(converted<Number>(point.frequency));
+        attenuation.push_back(converted<Number>(point.attenuation));
+    }
+    return std::make_shared<const exact::MaskCells<Number>>(exact::maskCellsOf(frequency, attenuation));
+}
+
+template <typename Number>
 Setup<Number> setupOf(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs) {
     Setup<Number> setup{exact::WantedChain<Number>::of(stage1, stage2), {}, {}};
     exact::NodeFilter<Number> node;
     if (inputs.if1Window) node.window = converted<Number>(*inputs.if1Window);
     if (inputs.if1Passband) node.passband = pairIn<Number>(inputs.if1Passband->low, inputs.if1Passband->high);
+    std::vector<std::shared_ptr<const exact::MaskCells<Number>>> masks;
+    if (inputs.decibels) {
+        setup.decibels = &*inputs.decibels;
+        setup.stage1 = &stage1;
+        setup.stage2 = &stage2;
+        setup.p = pairIn<Number>(inputs.pMin, inputs.pMax);
+        setup.q = pairIn<Number>(inputs.qMin, inputs.qMax);
+        if (inputs.if1Mask) node.mask = maskCellsIn<Number>(*inputs.if1Mask);
+        for (const Mask& mask : inputs.decibels->masks) masks.push_back(maskCellsIn<Number>(mask));
+    }
     for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
         setup.sweeps.push_back(pairIn<Number>(inputs.sweeps[s].first, inputs.sweeps[s].second));
         exact::DualLimits<Number>& limits =
@@ -63,8 +90,31 @@ Setup<Number> setupOf(const MixerDescription& stage1, const MixerDescription& st
         if (const std::optional<Passband> passband = inputs.passbandOf(s)) {
             limits.passband = pairIn<Number>(passband->low, passband->high);
         }
+        if (!masks.empty()) limits.mask = masks[masks.size() == 1 ? 0 : s];
     }
     return setup;
+}
+
+// A stage's level of its product in dB: its table's, or the unlisted level; 0 for its wanted pair.
+Rational stageLevelOf(const MixerDescription& stage, const DecibelInputs& decibels, SpurProduct product) {
+    if (product == exact::WantedPlan<Rational>::of(stage).product()) return 0;
+    return decibelLevelOf(stage, decibels, product);
+}
+
+// Each of the tuple's rules in the sweep (in dB, its pieces) as visit(rule, conditions, part),
+// against the given limits.
+template <typename Number, typename Visit>
+void forEachPieceOf(const Setup<Number>& setup, DualTuple tuple, std::size_t sweep,
+                    const exact::DualLimits<Number>& limits, Visit&& visit) {
+    if (!setup.decibels) {
+        exact::forEachDualRule(setup.chain, tuple, setup.sweeps[sweep], limits, visit);
+        return;
+    }
+    const DecibelInputs& decibels = *setup.decibels;
+    const Rational base = decibels.limit - stageLevelOf(*setup.stage1, decibels, tuple.first) -
+                          stageLevelOf(*setup.stage2, decibels, tuple.second);
+    exact::forEachDualPiece(setup.chain, tuple, setup.sweeps[sweep], limits,
+                            exact::DualDecibels<Number>{converted<Number>(base), setup.p, setup.q}, visit);
 }
 
 // One stage's products in its order, with its wanted pair where the set leaves it out.
@@ -104,8 +154,9 @@ struct NearLine {
 struct ConflictRecord {
     std::uint32_t tuple;
     std::uint16_t sweep;  // 0-based
-    std::uint8_t piece;   // the piece's place among the tuple's rules in the sweep
     DualRule rule;
+    std::uint32_t piece;  // the piece's place among the tuple's rules in the sweep
+    std::uint32_t part;   // and its place without the IF1 node's filter
     std::uint32_t planes, planesEnd;  // its margin's planes and its domain, in the near lines
     std::uint32_t domain, domainEnd;
 };
@@ -219,19 +270,19 @@ void addConflict(Conflicts& conflicts, ConflictRecord record, const DualConflict
     conflicts.records.push_back(record);
 }
 
-// The piece-th rule of the tuple in the sweep, as a conflict; without the IF1 node's filter when
-// asked.
+// A piece of the tuple in the sweep, as a conflict: its piece-th; or without the IF1 node's
+// filter, its part-th.
 template <typename Number>
-DualConflict<Number> conflictOf(const Setup<Number>& setup, DualTuple tuple, std::size_t sweep, int piece,
-                                bool withNode = true) {
+DualConflict<Number> conflictOf(const Setup<Number>& setup, DualTuple tuple, std::size_t sweep, std::uint32_t piece,
+                                std::uint32_t part, bool withNode = true) {
     exact::DualLimits<Number> limits = setup.limits[sweep];
     if (!withNode) limits.node = {};
+    const std::uint32_t wanted = withNode ? piece : part;
     DualConflict<Number> result;
-    int k = 0;
-    exact::forEachDualRule(setup.chain, tuple, setup.sweeps[sweep], limits,
-                           [&](ConflictRule, const exact::DualConditions<Number>& conditions) {
-                               if (k++ == piece) result = exact::dualConflictOf(conditions);
-                           });
+    std::uint32_t k = 0;
+    forEachPieceOf(setup, tuple, sweep, limits, [&](ConflictRule, const auto& conditions, std::size_t) {
+        if (k++ == wanted) result = exact::dualConflictOf(conditions);
+    });
     return result;
 }
 
@@ -246,10 +297,17 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
     for (std::size_t t = 0; t < conflicts.tuples.size(); ++t) {
         const DualTuple tuple = conflicts.tuples[t];
         for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-            std::uint8_t piece = 0;
-            const auto add = [&](ConflictRule rule, const auto& conditions) {
-                const ConflictRecord record{
-                    static_cast<std::uint32_t>(t), static_cast<std::uint16_t>(s), piece++, ruleOf(rule), 0, 0, 0, 0};
+            std::uint32_t piece = 0;
+            const auto add = [&](ConflictRule rule, const auto& conditions, std::size_t part) {
+                const ConflictRecord record{static_cast<std::uint32_t>(t),
+                                            static_cast<std::uint16_t>(s),
+                                            ruleOf(rule),
+                                            piece++,
+                                            static_cast<std::uint32_t>(part),
+                                            0,
+                                            0,
+                                            0,
+                                            0};
                 addConflict(conflicts, record, exact::dualConflictOf(conditions), inputs);
             };
             // In checked 128-bit rationals, and where those overflow the tuple's rules in the sweep
@@ -258,7 +316,7 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
                               lines = conflicts.lines.size();
             if (fast) {
                 try {
-                    exact::forEachDualRule(fast->chain, tuple, fast->sweeps[s], fast->limits[s], add);
+                    forEachPieceOf(*fast, tuple, s, fast->limits[s], add);
                     continue;
                 } catch (const Overflow&) {
                     conflicts.records.resize(records);
@@ -269,7 +327,7 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
                     piece = 0;
                 }
             }
-            exact::forEachDualRule(exactSetup.chain, tuple, exactSetup.sweeps[s], exactSetup.limits[s], add);
+            forEachPieceOf(exactSetup, tuple, s, exactSetup.limits[s], add);
         }
     }
     return conflicts;
@@ -345,6 +403,80 @@ bool inClosed(const PolygonWithHoles& polygon, const Point& x) {
     return true;
 }
 
+Rational crossOf(const Point& a, const Point& b) { return a.p * b.q - a.q * b.p; }
+Rational dotOf(const Point& a, const Point& b) { return a.p * b.p + a.q * b.q; }
+Point minusOf(const Point& a, const Point& b) { return {a.p - b.p, a.q - b.q}; }
+
+// The value of a half-plane's form at x, and its change along d.
+Rational valueAt(const HalfPlane& h, const Point& x) {
+    return h.coefficient[0] * x.p + h.coefficient[1] * x.q + h.constant;
+}
+Rational slopeAlong(const HalfPlane& h, const Point& d) { return h.coefficient[0] * d.p + h.coefficient[1] * d.q; }
+
+// Whether a conflict counts at x + s d for every small enough s > 0, its domain's conditions that
+// hold at x with equality (its walls there) given: each wall must hold strictly along d, or be
+// closed and run along d. At x itself (d = 0) the closed walls hold and the strict ones do not.
+bool countsAlong(const std::vector<const HalfPlane*>& walls, const Point& d) {
+    for (const HalfPlane* h : walls) {
+        const int slope = sgn(slopeAlong(*h, d));
+        if (slope < 0 || (slope == 0 && h->strict)) return false;
+    }
+    return true;
+}
+
+// A conflict at x: whether its domain can hold x or the plans about it, its walls there and its
+// margin there (its planes' largest, which is continuous), and whether it can be taken at x.
+struct ConflictAt {
+    bool near = false;  // no condition of its domain fails at x
+    std::vector<const HalfPlane*> walls;
+    std::optional<Rational> margin;
+};
+
+ConflictAt conflictAt(const DualConflict<Rational>& conflict, const Point& x) {
+    ConflictAt at;
+    for (const HalfPlane& h : conflict.domain) {
+        const int sign = sgn(valueAt(h, x));
+        if (sign < 0) return at;
+        if (sign == 0) at.walls.push_back(&h);
+    }
+    at.near = true;
+    for (const exact::Plane<Rational>& plane : conflict.planes) {
+        const Rational v = plane.at(x.p, x.q);
+        if (!at.margin || v > *at.margin) at.margin = v;
+    }
+    return at;
+}
+
+// Whether the conflict, as it is at x, counts at x + s d for every small enough s > 0: it is
+// there, and its margin is below 0 there, or at 0 and not rising along d.
+bool countsBeyond(const DualConflict<Rational>& conflict, const Point& x, const Point& d) {
+    const ConflictAt at = conflictAt(conflict, x);
+    if (!at.near || !at.margin || *at.margin > 0 || !countsAlong(at.walls, d)) return false;
+    if (*at.margin < 0) return true;
+    for (const exact::Plane<Rational>& plane : conflict.planes) {
+        if (plane.at(x.p, x.q) == 0 && plane.p * d.p + plane.q * d.q > 0) return false;
+    }
+    return true;
+}
+
+// Directions about a point in order of their angle, from the positive P axis counter-clockwise.
+bool angleBefore(const Point& a, const Point& b) {
+    const auto upper = [](const Point& d) { return d.q > 0 || (d.q == 0 && d.p > 0); };
+    if (upper(a) != upper(b)) return upper(a);
+    return crossOf(a, b) > 0;
+}
+
+// Whether d lies in the cone swept counter-clockwise from a to b about a point, without its sides
+// (open) or with them.
+bool inCone(const Point& a, const Point& b, const Point& d, bool open) {
+    const auto along = [&](const Point& side) { return crossOf(side, d) == 0 && dotOf(side, d) > 0; };
+    if (!open && (along(a) || along(b))) return true;
+    const Rational turn = crossOf(a, b);
+    if (turn > 0) return crossOf(a, d) > 0 && crossOf(d, b) > 0;
+    if (turn < 0) return !(crossOf(b, d) >= 0 && crossOf(d, a) >= 0);
+    return dotOf(a, b) < 0 && crossOf(a, d) > 0;
+}
+
 // What the whole computation shares.
 struct Solver {
     const MixerDescription& stage1;
@@ -356,8 +488,10 @@ struct Solver {
 
     DualConflict<Rational> exactConflict(std::size_t record, bool withNode = true) const {
         const ConflictRecord& r = conflicts.records[record];
-        return conflictOf(setup, conflicts.tuples[r.tuple], r.sweep, r.piece, withNode);
+        return conflictOf(setup, conflicts.tuples[r.tuple], r.sweep, r.piece, r.part, withNode);
     }
+
+    bool nodeFiltered() const { return inputs.if1Window || inputs.if1Passband || inputs.if1Mask; }
 
     DualLimit limitOf(std::size_t record, DualRule rule) const {
         const ConflictRecord& r = conflicts.records[record];
@@ -367,7 +501,7 @@ struct Solver {
     // The record's rule at x, or `if1` where the IF1 node's filter is what raises its margin there.
     DualRule ruleAt(std::size_t record, const DualConflict<Rational>& conflict, const Point& x) const {
         const ConflictRecord& r = conflicts.records[record];
-        if (r.rule == DualRule::birdie || (!inputs.if1Window && !inputs.if1Passband)) return r.rule;
+        if (r.rule == DualRule::birdie || !nodeFiltered()) return r.rule;
         const std::optional<Rational> with = conflict.marginAt(x.p, x.q);
         const std::optional<Rational> without = exactConflict(record, false).marginAt(x.p, x.q);
         return with && without && *without < *with ? DualRule::if1 : r.rule;
@@ -397,24 +531,36 @@ std::optional<DualLimit> edgeLimitOf(const Solver& solver, const Point& a, const
     }
     if (!first) return std::nullopt;
     const DualConflict<Rational> conflict = solver.exactConflict(*first);
-    return solver.limitOf(*first, solver.ruleAt(*first, conflict, middle));
+    DualRule rule = solver.ruleAt(*first, conflict, middle);
+    // In dB the IF1 node's ideal filters bound where a piece is rather than its margin: the filter
+    // ends it where, without it, the tuple would count just beyond the edge, in the zone (to its
+    // left).
+    if (rule != DualRule::if1 && rule != DualRule::birdie && solver.nodeFiltered() && solver.inputs.decibels &&
+        countsBeyond(solver.exactConflict(*first, false), middle, {a.q - b.q, b.p - a.p})) {
+        rule = DualRule::if1;
+    }
+    return solver.limitOf(*first, rule);
 }
 
-// The largest margin over a closed region and the lowest plan that reaches it.
+// The largest margin over a closed region (its supremum) and the lowest plan that reaches it, or
+// where it is only approached.
 struct RegionBest {
     Point at;
     std::optional<Rational> margin;  // none: +infinity
     std::size_t limit = 0;           // the record that limits it
+    bool approached = false;         // the margin tends to it towards `at` but drops there
 };
 
-// Whether a is the better of two answers: the larger margin (+infinity largest), then the lower
-// plan.
+// Whether a is the better of two answers: the larger margin (+infinity largest), then one that
+// a plan reaches, then the lower plan.
 bool betterThan(const RegionBest& a, const RegionBest& b) {
     if (!a.margin || !b.margin) {
         if (!a.margin && !b.margin) return lexicallyBefore(a.at, b.at);
         return !a.margin;
     }
-    return *a.margin > *b.margin || (*a.margin == *b.margin && lexicallyBefore(a.at, b.at));
+    if (*a.margin != *b.margin) return *a.margin > *b.margin;
+    if (a.approached != b.approached) return !a.approached;
+    return lexicallyBefore(a.at, b.at);
 }
 
 // A closed box of the plane, exact, with doubles a little wider than it.
@@ -462,16 +608,26 @@ std::optional<Point> crossingOf(const Line& l, const Line& m) {
 class RegionSearch {
 public:
     RegionSearch(const Solver& solver, const PolygonWithHoles& region)
-        : solver_(solver), region_(region), exact_(solver.conflicts.records.size()) {
+        : solver_(solver),
+          region_(region),
+          exact_(solver.conflicts.records.size()),
+          jumps_(solver.inputs.decibels.has_value()) {
+        std::size_t ringIndex = 0;
         const auto addRing = [&](const Ring& ring) {
+            const std::size_t first = edges_.size();
             for (std::size_t i = 0; i < ring.size(); ++i) {
                 const Point& a = ring[i];
                 const Point& b = ring[(i + 1) % ring.size()];
                 edges_.push_back(
                     {{b.q - a.q, a.p - b.p, b.p * a.q - a.p * b.q},
-                     boxOf(std::min(a.p, b.p), std::max(a.p, b.p), std::min(a.q, b.q), std::max(a.q, b.q))});
+                     boxOf(std::min(a.p, b.p), std::max(a.p, b.p), std::min(a.q, b.q), std::max(a.q, b.q)),
+                     a,
+                     b,
+                     first + (i + ring.size() - 1) % ring.size(),
+                     ringIndex});
                 vertices_.push_back(a);
             }
+            ++ringIndex;
         };
         addRing(region.outline);
         for (const Ring& hole : region.holes) addRing(hole);
@@ -523,7 +679,7 @@ private:
         if (best_ && best_->margin) {
             const double found = best_->margin->get_d(), slack = slackOf(std::abs(found));
             if (bound < found - slack) return;
-            if (bound <= found + slack && !lexicallyBefore({box.p0, box.q0}, best_->at)) return;
+            if (bound <= found + slack && !best_->approached && !lexicallyBefore({box.p0, box.q0}, best_->at)) return;
         }
         // Only those at or below the bound can lower the margin here, or in a part of the box.
         if (!std::isinf(bound)) {
@@ -636,8 +792,8 @@ private:
     void forEachLineIn(const Box& box, const std::vector<std::size_t>& chosen, Edge&& edge, Wall&& wall,
                        Meeting&& meeting) const {
         const Conflicts& conflicts = solver_.conflicts;
-        for (const auto& [line, edgeBox] : edges_) {
-            if (edgeMeets(edgeBox, box)) edge(line);
+        for (const RegionEdge& e : edges_) {
+            if (edgeMeets(e.box, box)) edge(e.line);
         }
         std::vector<std::pair<std::size_t, std::uint32_t>> planes;
         for (const std::size_t r : chosen) {
@@ -722,12 +878,14 @@ private:
         std::optional<RegionBest> best;
         for (const Point& x : candidates) {
             if (!inClosed(region_, x)) continue;
-            RegionBest here{x, std::nullopt, 0};
-            for (const std::size_t r : chosen) {
-                const std::optional<Rational> m = exactOf(r).marginAt(x.p, x.q);
-                if (m && (!here.margin || *m < *here.margin)) {
-                    here.margin = m;
-                    here.limit = r;
+            RegionBest here = jumps_ ? supremumAt(box, chosen, x) : RegionBest{x, std::nullopt, 0};
+            if (!jumps_) {
+                for (const std::size_t r : chosen) {
+                    const std::optional<Rational> m = exactOf(r).marginAt(x.p, x.q);
+                    if (m && (!here.margin || *m < *here.margin)) {
+                        here.margin = m;
+                        here.limit = r;
+                    }
                 }
             }
             if (!best || betterThan(here, *best)) best = std::move(here);
@@ -735,11 +893,121 @@ private:
         return best;
     }
 
+    // Where the margin can jump (in dB, as a product enters the channel or a filter's passband), its
+    // largest towards x: at x, or its limit as x is approached from one of the cells about it (each
+    // way between the lines through x, and along each), within the box and the region. Those lines
+    // are the chosen conflicts' walls through x, the region's edges and the box's sides there.
+    RegionBest supremumAt(const Box& box, const std::vector<std::size_t>& chosen, const Point& x) {
+        std::optional<Rational> common;  // of the conflicts that hold all about x
+        std::size_t commonLimit = 0;
+        std::vector<std::pair<std::size_t, ConflictAt>> walled;
+        std::vector<Point> rays;
+        const auto addLine = [&](const Point& d) {
+            rays.push_back(d);
+            rays.push_back({-d.p, -d.q});
+        };
+        for (const std::size_t r : chosen) {
+            ConflictAt at = conflictAt(exactOf(r), x);
+            if (!at.near || !at.margin) continue;
+            if (at.walls.empty()) {
+                if (!common || *at.margin < *common) {
+                    common = at.margin;
+                    commonLimit = r;
+                }
+                continue;
+            }
+            for (const HalfPlane* h : at.walls) addLine({h->coefficient[1], -h->coefficient[0]});
+            walled.emplace_back(r, std::move(at));
+        }
+        // The region about x: for each ring through x, the union of its sides' cones there (the
+        // region is to the left of each edge), a cone at a vertex and a half-plane on an edge.
+        struct Cone {
+            Point from, to;
+            std::size_t ring;
+        };
+        std::vector<Cone> cones;
+        for (const RegionEdge& e : edges_) {
+            if (valueOf(e.line, x) != 0 || !inBox(e.box, x)) continue;
+            const Point along = minusOf(e.to, e.from);
+            addLine(along);
+            if (x == e.from) {
+                cones.push_back({minusOf(e.to, x), minusOf(edges_[e.previous].from, x), e.ring});
+            } else if (!(x == e.to)) {
+                cones.push_back({along, {-along.p, -along.q}, e.ring});
+            }
+        }
+        if (x.p == box.p0 || x.p == box.p1) addLine({0, 1});
+        if (x.q == box.q0 || x.q == box.q1) addLine({1, 0});
+        const auto inside = [&](const Point& d, bool open) {
+            if ((x.p == box.p0 && d.p < 0) || (x.p == box.p1 && d.p > 0) || (x.q == box.q0 && d.q < 0) ||
+                (x.q == box.q1 && d.q > 0)) {
+                return false;
+            }
+            for (const Cone& ring : cones) {
+                bool any = false;
+                for (const Cone& c : cones) {
+                    if (c.ring == ring.ring && inCone(c.from, c.to, d, open)) any = true;
+                }
+                if (!any) return false;
+            }
+            return true;
+        };
+        // The least margin of the conflicts that count along d (d = 0: at x).
+        const auto towards = [&](const Point& d, bool approached) {
+            RegionBest here{x, common, commonLimit, approached};
+            for (const auto& [r, at] : walled) {
+                if (countsAlong(at.walls, d) && (!here.margin || *at.margin < *here.margin)) {
+                    here.margin = at.margin;
+                    here.limit = r;
+                }
+            }
+            return here;
+        };
+        RegionBest best = towards({0, 0}, false);
+        const auto offer = [&](const Point& d, bool open) {
+            if (!inside(d, open)) return;
+            RegionBest here = towards(d, true);
+            if (!here.margin) here.approached = false;  // +infinity: the closure of where nothing counts
+            if (betterThan(here, best)) best = std::move(here);
+        };
+        std::sort(rays.begin(), rays.end(), angleBefore);
+        rays.erase(std::unique(rays.begin(), rays.end(),
+                               [](const Point& a, const Point& b) {
+                                   return crossOf(a, b) == 0 && dotOf(a, b) > 0;
+                               }),
+                   rays.end());
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            const Point& u = rays[i];
+            const Point& v = rays[(i + 1) % rays.size()];
+            offer(u, false);
+            const Rational turn = crossOf(u, v);
+            const Point between = rays.size() == 1 ? Point{-u.p, -u.q}
+                                  : turn > 0       ? Point{u.p + v.p, u.q + v.q}
+                                  : turn < 0       ? Point{-(u.p + v.p), -(u.q + v.q)}
+                                                   : Point{-u.q, u.p};
+            offer(between, true);
+        }
+        return best;
+    }
+
     const Solver& solver_;
     const PolygonWithHoles& region_;
     std::vector<std::optional<DualConflict<Rational>>> exact_;
-    std::vector<std::pair<Line, Box>> edges_;
+    // An edge of the region: its line, its box, its ends, the edge before it in its ring, and
+    // that ring.
+    struct RegionEdge {
+        Line line;
+        Box box;
+        Point from, to;
+        std::size_t previous;
+        std::size_t ring;
+    };
+
+    static Rational valueOf(const Line& l, const Point& x) { return l.a * x.p + l.b * x.q + l.c; }
+
+    std::vector<RegionEdge> edges_;
     std::vector<Point> vertices_;
+    bool jumps_;
     std::optional<RegionBest> best_;
 };
 
@@ -851,25 +1119,24 @@ DualPlan solveDual(const MixerDescription& stage1, const MixerDescription& stage
 std::optional<DualMargin> dualMarginAt(const MixerDescription& stage1, const MixerDescription& stage2,
                                        const DualInputs& inputs, const DualPoint& at) {
     const Setup<Rational> setup = setupOf<Rational>(stage1, stage2, inputs);
+    const bool node = inputs.if1Window || inputs.if1Passband || inputs.if1Mask;
     std::optional<DualMargin> result;
-    const std::vector<DualTuple> tuples = dualTuplesOf(stage1, stage2, inputs);
-    for (const DualTuple& tuple : tuples) {
+    for (const DualTuple& tuple : dualTuplesOf(stage1, stage2, inputs)) {
         for (std::size_t s = 0; s < setup.sweeps.size(); ++s) {
-            int piece = 0;
-            exact::forEachDualRule(setup.chain, tuple, setup.sweeps[s], setup.limits[s],
-                                   [&](ConflictRule rule, const exact::DualConditions<Rational>& conditions) {
-                                       const int k = piece++;
-                                       const std::optional<Rational> m =
-                                           exact::dualConflictOf(conditions).marginAt(at.p, at.q);
-                                       if (!m || (result && !(*m < result->margin))) return;
-                                       DualRule named = ruleOf(rule);
-                                       if (rule != ConflictRule::birdie && (inputs.if1Window || inputs.if1Passband)) {
-                                           const std::optional<Rational> without =
-                                               conflictOf(setup, tuple, s, k, false).marginAt(at.p, at.q);
-                                           if (without && *without < *m) named = DualRule::if1;
-                                       }
-                                       result = DualMargin{*m, {tuple, static_cast<int>(s) + 1, named}};
-                                   });
+            std::uint32_t piece = 0;
+            forEachPieceOf(setup, tuple, s, setup.limits[s], [&](ConflictRule rule, const auto& conditions,
+                                                                  std::size_t part) {
+                const std::uint32_t k = piece++;
+                const std::optional<Rational> m = exact::dualConflictOf(conditions).marginAt(at.p, at.q);
+                if (!m || (result && !(*m < result->margin))) return;
+                DualRule named = ruleOf(rule);
+                if (rule != ConflictRule::birdie && node) {
+                    const std::optional<Rational> without =
+                        conflictOf(setup, tuple, s, k, static_cast<std::uint32_t>(part), false).marginAt(at.p, at.q);
+                    if (without && *without < *m) named = DualRule::if1;
+                }
+                result = DualMargin{*m, {tuple, static_cast<int>(s) + 1, named}};
+            });
         }
     }
     return result;

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "model/Bands.h"
+#include "model/Decibels.h"
 #include "model/DualRules.h"
 #include "model/Exact.h"
 #include "model/Mixer.h"
@@ -38,6 +40,11 @@ struct DualInputs {
     std::optional<Passband> if1Passband = std::nullopt;
     // Each stage's orders, exactly as given.
     Rational minOrder1 = 2, maxOrder1 = 2, minOrder2 = 2, maxOrder2 = 2;
+    // Margins in dB, its masks the swept side's; and the IF1 node's filter as a mask, with its
+    // file as given.
+    std::optional<DecibelInputs> decibels = std::nullopt;
+    std::optional<Mask> if1Mask = std::nullopt;
+    std::string if1MaskFile = {};
 
     std::optional<Passband> passbandOf(std::size_t sweep) const {
         if (!passbands.empty()) return passbands[sweep];

@@ -13,9 +13,19 @@
 //   output side (a transmitter): Fy and Fx above zero, |Fx - IF2| <= G + t (window) or
 //             L - t <= Fx <= H + t (passband), and the IF1 node's on Fy.
 // LO1, LO2 and IF2 are above zero wherever a plan is asked.
+// In dB each rule is a few pieces, each a convex region of (F, P, Q) on which the margin is
+// linear, limit - level + the swept side's rejection + the IF1 node's (as Rules.h gives them for
+// one mixer): the channel, |Fx - Fw| <= G (Fw the wanted frequency there: F on the input side,
+// IF2 on the output side), with no rejection; outside it on either side the ideal passband (none
+// within it) or each pair of a mask's cells that Fx and Fw lie in (R(Fx) - R(Fw)); at the IF1 node
+// the ideal window or passband (none within it, no piece outside), or each pair of the IF1 mask's
+// cells that Fy and IF1 lie in (R1(Fy) - R1(IF1)), or nothing. A piece's conditions say t >= its
+// margin.
 #pragma once
 
+#include <array>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -23,6 +33,7 @@
 #include "model/ConflictRule.h"
 #include "model/DualChain.h"
 #include "model/LinearForms.h"
+#include "model/Rules.h"
 
 namespace mixchart::exact {
 
@@ -30,21 +41,36 @@ namespace mixchart::exact {
 template <typename Number>
 using DualConditions = Conditions<Number, 4, 9>;
 
+// The conditions of a piece in dB: its parts' and the margin's.
+template <typename Number>
+using DualPieceConditions = Conditions<Number, 4, 20>;
+
 // The IF1 node's filter: a window of W about the wanted IF1, or a passband from L1 to H1, or
-// neither (it stops nothing).
+// (in dB) a mask, or none (it stops nothing).
 template <typename Number>
 struct NodeFilter {
     std::optional<Number> window;
     std::optional<std::pair<Number, Number>> passband;
+    std::shared_ptr<const MaskCells<Number>> mask = nullptr;
 };
 
-// What a sweep's rules measure against: the guard, the swept side's passband if any, the IF1
-// node's filter.
+// What a sweep's rules measure against: the guard, the swept side's passband if any (in dB, or
+// its mask), the IF1 node's filter.
 template <typename Number>
 struct DualLimits {
     Number guard;
     std::optional<std::pair<Number, Number>> passband;
     NodeFilter<Number> node;
+    std::shared_ptr<const MaskCells<Number>> mask = nullptr;
+};
+
+// What a tuple's pieces in dB take: its base margin, limit - its level, and the ranges of P and Q
+// over which they are wanted, so that only the masks' cells that its frequencies reach there are
+// pieces.
+template <typename Number>
+struct DualDecibels {
+    Number base;
+    std::pair<Number, Number> p, q;
 };
 
 // (N1, M1; N2, M2): stage 1's pair and stage 2's.
@@ -104,9 +130,10 @@ void between(DualConditions<Number>& conditions, const Form<Number>& x, const st
 
 }  // namespace dual
 
-// Each of the tuple's rules in the sweep as visit(rule, conditions): the window, then the
+// Each of the tuple's rules in the sweep as visit(rule, conditions, part): the window, then the
 // passband (with one), for a pair of stage 1 and stage 2; the birdie (a piece for each side of
-// S = 0 for stage 1's) for a birdie. The wanted tuple is the caller's to leave out.
+// S = 0 for stage 1's) for a birdie. A rule's part is its place among them, as it is without the
+// IF1 node's filter. The wanted tuple is the caller's to leave out.
 template <typename Number, typename Visit>
 void forEachDualRule(const WantedChain<Number>& chain, DualTuple tuple, const std::pair<Number, Number>& sweep,
                      const DualLimits<Number>& limits, Visit&& visit) {
@@ -125,19 +152,20 @@ void forEachDualRule(const WantedChain<Number>& chain, DualTuple tuple, const st
     if (chain.side == SpurSide::input && n2 == 0) {
         DualConditions<Number> conditions = inSweep;
         dual::within(conditions, dual::combined(Number(std::abs(m2)), chain.lo2(), -one, chain.if2()), limits.guard);
-        visit(ConflictRule::birdie, conditions);
+        visit(ConflictRule::birdie, conditions, std::size_t{0});
         return;
     }
     if (chain.side == SpurSide::input && n1 == 0) {
         const Form<Number> tone = dual::times(Number(std::abs(m1)), chain.lo1());
         const Form<Number> s = dual::combined(Number(n2), tone, Number(m2), chain.lo2());
+        std::size_t part = 0;
         for (const int sign : {1, -1}) {
             DualConditions<Number> conditions = inSweep;
             const Form<Number> magnitude = dual::times(Number(sign), s);
             conditions.push_back(dual::conditionOf(magnitude, zero, zero));
             dual::within(conditions, dual::minus(magnitude, chain.if2()), limits.guard);
             atNode(conditions, tone);
-            visit(ConflictRule::birdie, conditions);
+            visit(ConflictRule::birdie, conditions, part++);
         }
         return;
     }
@@ -150,13 +178,208 @@ void forEachDualRule(const WantedChain<Number>& chain, DualTuple tuple, const st
     DualConditions<Number> window = counting;
     dual::within(window, dual::minus(fx, input ? chain.input() : chain.if2()), limits.guard);
     atNode(window, fy);
-    visit(ConflictRule::window, window);
+    visit(ConflictRule::window, window, std::size_t{0});
     if (limits.passband) {
         DualConditions<Number> passband = counting;
         dual::between(passband, fx, *limits.passband);
         atNode(passband, fy);
-        visit(ConflictRule::passband, passband);
+        visit(ConflictRule::passband, passband, std::size_t{1});
     }
+}
+
+namespace dual {
+
+// Conditions without t, of a part of a piece.
+template <typename Number>
+using PartConditions = Conditions<Number, 4, 8>;
+
+// A part of a piece in dB: where it is, and the rejection it adds there, a form in (F, P, Q) and
+// a constant.
+template <typename Number>
+struct Part {
+    PartConditions<Number> conditions;
+    Form<Number> rejection;
+    Number constant;
+};
+
+template <typename Number>
+Part<Number> partWith(PartConditions<Number> conditions) {
+    const Number zero(0);
+    return {conditions, {{zero, zero, zero}}, zero};
+}
+
+// |d| <= limit, or low <= x <= high, with no margin of their own.
+template <typename Number>
+void closeTo(PartConditions<Number>& conditions, const Form<Number>& d, const std::type_identity_t<Number>& limit) {
+    const Number zero(0);
+    conditions.push_back(conditionOf(d, zero, limit));
+    conditions.push_back(conditionOf(negated(d), zero, limit));
+}
+
+template <typename Number>
+void inRange(PartConditions<Number>& conditions, const Form<Number>& x, const std::pair<Number, Number>& range) {
+    const Number zero(0);
+    conditions.push_back(conditionOf(x, zero, -range.first));
+    conditions.push_back(conditionOf(negated(x), zero, range.second));
+}
+
+// The cells [first, last) of the mask that x reaches with F in `f` and P and Q in the tuple's
+// ranges: x is linear, so its extremes are at the corners.
+template <typename Number>
+std::pair<std::size_t, std::size_t> reachedBy(const MaskCells<Number>& mask, const Form<Number>& x,
+                                              const std::pair<Number, Number>& f,
+                                              const DualDecibels<Number>& decibels) {
+    const std::array<const std::pair<Number, Number>*, 3> ranges{&f, &decibels.p, &decibels.q};
+    Number low(0), high(0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Number a = x[i] * ranges[i]->first, b = x[i] * ranges[i]->second;
+        low = low + (a < b ? a : b);
+        high = high + (a < b ? b : a);
+    }
+    return mask.reached(low, high);
+}
+
+// x within the mask's cell j.
+template <typename Number>
+void inCell(PartConditions<Number>& conditions, const MaskCells<Number>& mask, std::size_t j, const Form<Number>& x) {
+    const Number zero(0);
+    if (mask.hasLow(j)) conditions.push_back(conditionOf(x, zero, -mask.low(j)));
+    if (mask.hasHigh(j)) conditions.push_back(conditionOf(negated(x), zero, mask.high(j)));
+}
+
+// The parts of a mask's rejection R(x) - R(reference), after the conditions given: each pair of
+// cells that they reach, x's where x can be above zero. Where the reference is F itself, x's cells
+// are those it reaches from the F of the reference's cell.
+template <typename Number, typename Visit>
+void maskParts(const MaskCells<Number>& mask, const Form<Number>& x, const Form<Number>& reference,
+               const std::pair<Number, Number>& sweep, const DualDecibels<Number>& decibels,
+               const PartConditions<Number>& given, Visit&& visit) {
+    const Number zero(0), one(1);
+    const bool isF = reference[0] == one && reference[1] == zero && reference[2] == zero;
+    const auto [firstR, lastR] = reachedBy(mask, reference, sweep, decibels);
+    for (std::size_t r = firstR; r < lastR; ++r) {
+        std::pair<Number, Number> f = sweep;
+        if (isF) {
+            if (mask.hasLow(r) && mask.low(r) > f.first) f.first = mask.low(r);
+            if (mask.hasHigh(r) && mask.high(r) < f.second) f.second = mask.high(r);
+        }
+        const auto [firstX, lastX] = reachedBy(mask, x, f, decibels);
+        for (std::size_t j = firstX; j < lastX; ++j) {
+            if (mask.hasHigh(j) && !(mask.high(j) > zero)) continue;
+            PartConditions<Number> conditions = given;
+            inCell(conditions, mask, r, reference);
+            inCell(conditions, mask, j, x);
+            visit(Part<Number>{conditions, combined(mask.slope[j], x, -mask.slope[r], reference),
+                               mask.intercept[j] - mask.intercept[r]});
+        }
+    }
+}
+
+// The IF1 node's parts for the frequency y there: within the ideal window or passband, each pair
+// of the IF1 mask's cells, or one part that stops nothing.
+template <typename Number, typename Visit>
+void nodeParts(const WantedChain<Number>& chain, const NodeFilter<Number>& node, const Form<Number>& y,
+               const std::pair<Number, Number>& sweep, const DualDecibels<Number>& decibels, Visit&& visit) {
+    PartConditions<Number> conditions{};
+    if (node.window) {
+        closeTo(conditions, minus(y, chain.if1()), *node.window);
+    } else if (node.passband) {
+        inRange(conditions, y, *node.passband);
+    } else if (node.mask) {
+        maskParts(*node.mask, y, chain.if1(), sweep, decibels, conditions, visit);
+        return;
+    }
+    visit(partWith(conditions));
+}
+
+// The swept side's parts for the spur frequency x against the wanted one there: the channel,
+// then outside it above and below, within the ideal passband or each pair of the mask's cells.
+template <typename Number, typename Visit>
+void sweptParts(const Form<Number>& x, const Form<Number>& wanted, const std::pair<Number, Number>& sweep,
+                const DualLimits<Number>& limits, const DualDecibels<Number>& decibels, Visit&& visit) {
+    const Number zero(0);
+    const Form<Number> offset = minus(x, wanted);
+    PartConditions<Number> channel{};
+    closeTo(channel, offset, limits.guard);
+    visit(ConflictRule::window, partWith(channel));
+    for (const bool above : {true, false}) {
+        PartConditions<Number> outside{};
+        outside.push_back(conditionOf(above ? offset : negated(offset), zero, -limits.guard, true));
+        if (limits.passband) {
+            inRange(outside, x, *limits.passband);
+            visit(ConflictRule::passband, partWith(outside));
+        } else if (limits.mask) {
+            maskParts(*limits.mask, x, wanted, sweep, decibels, outside,
+                      [&](const Part<Number>& part) { visit(ConflictRule::passband, part); });
+        }
+    }
+}
+
+}  // namespace dual
+
+// Each of the tuple's pieces in dB in the sweep as visit(rule, conditions, part), in rule order:
+// for a pair of stage 1 and stage 2 each part of the swept side with each of the IF1 node's; for a
+// birdie of stage 2 its channel; for a birdie of stage 1 each side of S = 0 with each of the IF1
+// node's parts for its tone. A piece's part is the place of its swept side's part, which is the
+// piece without the IF1 node's filter. The wanted tuple is the caller's to leave out.
+template <typename Number, typename Visit>
+void forEachDualPiece(const WantedChain<Number>& chain, DualTuple tuple, const std::pair<Number, Number>& sweep,
+                      const DualLimits<Number>& limits, const DualDecibels<Number>& decibels, Visit&& visit) {
+    using dual::Form;
+    using dual::Part;
+    const Number zero(0), one(1);
+    const int n1 = tuple.first.n, m1 = tuple.first.m, n2 = tuple.second.n, m2 = tuple.second.m;
+    const DualPieceConditions<Number> inSweep{{{one, zero, zero, zero}, -sweep.first},
+                                              {{-one, zero, zero, zero}, sweep.second}};
+    // The piece of the given conditions and parts: t >= base + both parts' rejections.
+    const auto piece = [&](const DualPieceConditions<Number>& given, const Part<Number>& swept,
+                           const Part<Number>& node) {
+        DualPieceConditions<Number> conditions = given;
+        for (const auto& c : swept.conditions) conditions.push_back(c);
+        for (const auto& c : node.conditions) conditions.push_back(c);
+        const Form<Number> rejection{{swept.rejection[0] + node.rejection[0], swept.rejection[1] + node.rejection[1],
+                                      swept.rejection[2] + node.rejection[2]}};
+        conditions.push_back(
+            dual::conditionOf(dual::negated(rejection), one, -(decibels.base + swept.constant + node.constant)));
+        return conditions;
+    };
+    const Part<Number> none = dual::partWith<Number>({});
+    if (chain.side == SpurSide::input && n2 == 0) {
+        dual::PartConditions<Number> channel{};
+        dual::closeTo(channel, dual::combined(Number(std::abs(m2)), chain.lo2(), -one, chain.if2()), limits.guard);
+        visit(ConflictRule::birdie, piece(inSweep, dual::partWith(channel), none), std::size_t{0});
+        return;
+    }
+    if (chain.side == SpurSide::input && n1 == 0) {
+        const Form<Number> tone = dual::times(Number(std::abs(m1)), chain.lo1());
+        const Form<Number> s = dual::combined(Number(n2), tone, Number(m2), chain.lo2());
+        std::size_t part = 0;
+        for (const int sign : {1, -1}) {
+            const Form<Number> magnitude = dual::times(Number(sign), s);
+            dual::PartConditions<Number> channel{};
+            channel.push_back(dual::conditionOf(magnitude, zero, zero));
+            dual::closeTo(channel, dual::minus(magnitude, chain.if2()), limits.guard);
+            const Part<Number> side = dual::partWith(channel);
+            dual::nodeParts(chain, limits.node, tone, sweep, decibels,
+                            [&](const Part<Number>& node) { visit(ConflictRule::birdie, piece(inSweep, side, node), part); });
+            ++part;
+        }
+        return;
+    }
+    const bool input = chain.side == SpurSide::input;
+    const Form<Number> fy = input ? chain.node(n2, m2) : chain.outputNode(n1, m1);
+    const Form<Number> fx = input ? chain.response(n1, m1, n2, m2) : chain.outputSpur(n1, m1, n2, m2);
+    DualPieceConditions<Number> counting = inSweep;
+    counting.push_back(dual::conditionOf(fy, zero, zero, true));
+    counting.push_back(dual::conditionOf(fx, zero, zero, true));
+    std::size_t part = 0;
+    dual::sweptParts(fx, input ? chain.input() : chain.if2(), sweep, limits, decibels,
+                     [&](ConflictRule rule, const Part<Number>& swept) {
+                         dual::nodeParts(chain, limits.node, fy, sweep, decibels, [&](const Part<Number>& node) {
+                             visit(rule, piece(counting, swept, node), part);
+                         });
+                         ++part;
+                     });
 }
 
 }  // namespace mixchart::exact

@@ -52,7 +52,7 @@ TEST(DualConflicts, TheConflictIsWhereSomeFOfTheSweepCounts) {
         SCOPED_TRACE(question.description);
         const auto& [chain, tuple, sweep, limits, description] = question;
         exact::forEachDualRule(chain, tuple, sweep, limits,
-                               [&](ConflictRule, const DualConditions<Rational>& conditions) {
+                               [&](ConflictRule, const DualConditions<Rational>& conditions, std::size_t) {
                                    const exact::DualConflict<Rational> conflict = exact::dualConflictOf(conditions);
                                    for (int k = 0; k < 30; ++k) {
                                        const Rational p = value(-40, 140), q = value(-40, 140);

@@ -85,7 +85,7 @@ TEST(DualRules, EachRuleHoldsExactlyWhereTheTupleCountsByIt) {
         SCOPED_TRACE(question.description);
         const auto& [chain, tuple, sweep, limits, description] = question;
         std::vector<std::pair<ConflictRule, DualConditions<Rational>>> rules;
-        exact::forEachDualRule(chain, tuple, sweep, limits, [&](ConflictRule rule, const DualConditions<Rational>& c) {
+        exact::forEachDualRule(chain, tuple, sweep, limits, [&](ConflictRule rule, const DualConditions<Rational>& c, std::size_t) {
             rules.emplace_back(rule, c);
         });
         for (int k = 0; k < 60; ++k) {

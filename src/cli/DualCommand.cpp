@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "cli/Commands.h"
+#include "cli/MaskFile.h"
 #include "console/ProgramTermination.h"
 #include "model/ConversionTypes.h"
 #include "model/DualPlan.h"
@@ -22,7 +23,9 @@ constexpr std::string_view dualAbout =
     "filter (the window, or the passband) and the IF1 node's (--if1-window or --if1-passband). The\n"
     "zones are the regions of the plane of plans (P, Q) where no tuple counts in any sweep, exact\n"
     "polygons with holes, each edge named by the tuple that makes it; the best plan is the one with\n"
-    "the largest margin. Exact, never on a grid.\n";
+    "the largest margin. With --limit the margins are in dB: a tuple's level (both stages') after\n"
+    "the swept side's filter and the IF1 node's (a --mask, an --if1-mask) against the limit. Exact,\n"
+    "never on a grid.\n";
 
 constexpr OptionSpec fixedOption1{"--fixed", "out=P1:P2|lo=P1:P2",
                                   "stage 1's fixed port (out: IF1, lo: LO1) and its range, P1 < P2", true};
@@ -33,7 +36,7 @@ constexpr OptionSpec fixedOption2{"--fixed2", "out=Q1:Q2|lo=Q1:Q2",
                                   true};
 constexpr OptionSpec ordersOption2{"--orders2", "MIN:MAX", "stage 2's spur orders, as --orders", true};
 constexpr OptionSpec boxOption2{"--box2", "N:M", "also |N2| <= N and |M2| <= M"};
-constexpr OptionSpec levelsOption2{"--levels2", "FILE", "stage 2's spur levels, as --levels (for --floor)"};
+constexpr OptionSpec levelsOption2{"--levels2", "FILE", "stage 2's spur levels, as --levels (for --floor and --limit)"};
 constexpr OptionSpec sweepsOption{"--sweep", "A:B",
                                   "a range of stage 1's input, A < B; again for more sweeps, up to\n100", true, true};
 constexpr OptionSpec passbandsOption{"--passband", "L:H",
@@ -44,6 +47,9 @@ constexpr OptionSpec if1WindowOption{"--if1-window", "W",
                                      "the IF1 filter as a window of W about the wanted IF1, W >= 0"};
 constexpr OptionSpec if1PassbandOption{"--if1-passband", "L1:H1",
                                        "the IF1 filter as a fixed passband from L1 to H1, L1 < H1"};
+constexpr OptionSpec if1MaskOption{"--if1-mask", "FILE",
+                                   "the IF1 filter as a mask, as --mask's files, relative to the\nwanted IF1 (with "
+                                   "--limit)"};
 constexpr OptionSpec formatOption{"--format", "text|csv|json",
                                   "text: the zones as a table and the best plan (default without\n--output)"};
 constexpr OptionSpec outputOption{"--output", "FILE.png|FILE.svg",
@@ -54,21 +60,31 @@ const StageOptionSpecs stage2Specs{typeOption2, fixedOption2, ordersOption2, box
 struct DualCommand {
     MixerOptions stage1, stage2;
     std::optional<LevelOptions> levels1, levels2;
+    std::optional<DecibelOptions> decibels;
     DualInputs inputs;
     Picture picture;  // the map to a file, the answer to standard output, or both
 };
 
-int runDual(const DualCommand& command, std::FILE* out, std::FILE* err) {
+int runDual(DualCommand command, std::FILE* out, std::FILE* err) {
     const std::optional<ProgramState> state1 = stateOfMixer(command.stage1, command.levels1, err);
     if (!state1) return exitStatus::usage;
     const std::optional<ProgramState> state2 = stateOfMixer(command.stage2, command.levels2, err);
     if (!state2) return exitStatus::usage;
+    DualInputs& inputs = command.inputs;
+    if (!decibelsOf(command.decibels, inputs.decibels, err)) return exitStatus::usage;
+    if (!inputs.if1MaskFile.empty()) {
+        std::string error;
+        if (!loadMask(inputs.if1MaskFile, command.decibels->unit, inputs.if1Mask.emplace(), error)) {
+            std::fprintf(err, "mixchart: %s\n", error.c_str());
+            return exitStatus::usage;
+        }
+    }
     const MixerDescription stage1 = describeMixer(*state1), stage2 = describeMixer(*state2);
-    const DualPlan plan = solveDual(stage1, stage2, command.inputs);
+    const DualPlan plan = solveDual(stage1, stage2, inputs);
     const Picture& picture = command.picture;
     if (picture.output) {
         if (const int status =
-                writeDrawing(*picture.output, dualMap(stage1, stage2, command.inputs, plan), picture.fontPath, err);
+                writeDrawing(*picture.output, dualMap(stage1, stage2, inputs, plan), picture.fontPath, err);
             status != exitStatus::normal) {
             return status;
         }
@@ -76,10 +92,10 @@ int runDual(const DualCommand& command, std::FILE* out, std::FILE* err) {
     if (!picture.format) return exitStatus::normal;
     switch (*picture.format) {
     case Format::csv: return writeStandardOutput(out, dualCsv(plan), err);
-    case Format::json: return writeStandardOutput(out, dualJson(stage1, stage2, command.inputs, plan), err);
+    case Format::json: return writeStandardOutput(out, dualJson(stage1, stage2, inputs, plan), err);
     case Format::text: break;
     }
-    return writeStandardOutput(out, dualText(stage1, stage2, command.inputs, plan), err);
+    return writeStandardOutput(out, dualText(stage1, stage2, inputs, plan), err);
 }
 
 // A stage's range of its fixed frequency, exactly and as given.
@@ -131,7 +147,9 @@ public:
         declare(app, passbandsOption, passbands_);
         declare(app, if1WindowOption, if1Window_);
         declare(app, if1PassbandOption, if1Passband_);
+        declare(app, if1MaskOption, if1Mask_);
         picture_.addTo(app, outputOption, formatOption);
+        decibels_.addTo(app);
     }
 
     CommandRunner checked() const override {
@@ -160,6 +178,16 @@ public:
         if (if1Window_ && if1Passband_) {
             throw UsageError{nameOf(if1PassbandOption), "the IF1 filter is given twice: not with --if1-window"};
         }
+        if (if1Mask_) {
+            if (if1Window_ || if1Passband_) {
+                throw UsageError{nameOf(if1MaskOption), std::string("the IF1 filter is given twice: not with ") +
+                                                            (if1Window_ ? "--if1-window" : "--if1-passband")};
+            }
+            requireValue(nameOf(if1MaskOption), if1Mask_);
+            in.if1MaskFile = *if1Mask_;
+        }
+        d.decibels = decibels_.options(passbands_.size(), sweeps_.size());
+        if (if1Mask_ && !d.decibels) throw UsageError{nameOf(if1MaskOption), "only with --limit"};
         if (if1Window_) {
             requireValue(nameOf(if1WindowOption), if1Window_);
             const Rational w = exactOf(nameOf(if1WindowOption), *if1Window_);
@@ -196,17 +224,18 @@ private:
     std::vector<std::string> sweeps_;
     std::string guard_;
     std::vector<std::string> passbands_;
-    std::optional<std::string> if1Window_, if1Passband_;
+    std::optional<std::string> if1Window_, if1Passband_, if1Mask_;
     PictureArguments picture_;
+    DecibelArguments decibels_;
 };
 
 }  // namespace
 
 CommandEntry dualCommandEntry() {
-    std::vector<OptionSpec> options =
-        withMixer({typeOption2, fixedOption2, ordersOption2, boxOption2, sweepsOption, guardOption, passbandsOption,
-                   if1WindowOption, if1PassbandOption, formatOption, outputOption, fontOption},
-                  fixedOption1);
+    std::vector<OptionSpec> options = withMixerInDecibels(
+        {typeOption2, fixedOption2, ordersOption2, boxOption2, sweepsOption, guardOption, passbandsOption,
+         if1WindowOption, if1PassbandOption, if1MaskOption, formatOption, outputOption, fontOption},
+        fixedOption1);
     options.insert(
         std::find_if(options.begin(), options.end(), [](const OptionSpec& o) { return o.name == levelsOption.name; }) +
             1,

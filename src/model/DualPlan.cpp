@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "model/Decibels.h"
 #include "model/DualConflicts.h"
@@ -45,11 +46,11 @@ struct Setup {
     exact::WantedChain<Number> chain;
     std::vector<std::pair<Number, Number>> sweeps;
     std::vector<exact::DualLimits<Number>> limits;  // of each sweep
-    // In dB: its inputs, the stages whose tables give the levels, and the ranges of P and Q.
+    // The ranges of P and Q; in dB, its inputs and the stages whose tables give the levels.
+    std::pair<Number, Number> p = {}, q = {};
     const DecibelInputs* decibels = nullptr;
     const MixerDescription* stage1 = nullptr;
     const MixerDescription* stage2 = nullptr;
-    std::pair<Number, Number> p = {}, q = {};
 };
 
 template <typename Number>
@@ -74,12 +75,12 @@ Setup<Number> setupOf(const MixerDescription& stage1, const MixerDescription& st
     if (inputs.if1Window) node.window = converted<Number>(*inputs.if1Window);
     if (inputs.if1Passband) node.passband = pairIn<Number>(inputs.if1Passband->low, inputs.if1Passband->high);
     std::vector<std::shared_ptr<const exact::MaskCells<Number>>> masks;
+    setup.p = pairIn<Number>(inputs.pMin, inputs.pMax);
+    setup.q = pairIn<Number>(inputs.qMin, inputs.qMax);
     if (inputs.decibels) {
         setup.decibels = &*inputs.decibels;
         setup.stage1 = &stage1;
         setup.stage2 = &stage2;
-        setup.p = pairIn<Number>(inputs.pMin, inputs.pMax);
-        setup.q = pairIn<Number>(inputs.qMin, inputs.qMax);
         if (inputs.if1Mask) node.mask = maskCellsIn<Number>(*inputs.if1Mask);
         for (const Mask& mask : inputs.decibels->masks) masks.push_back(maskCellsIn<Number>(mask));
     }
@@ -111,8 +112,7 @@ void forEachPieceOf(const Setup<Number>& setup, DualTuple tuple, std::size_t swe
         return;
     }
     const DecibelInputs& decibels = *setup.decibels;
-    const Rational base = decibels.limit - stageLevelOf(*setup.stage1, decibels, tuple.first) -
-                          stageLevelOf(*setup.stage2, decibels, tuple.second);
+    const Rational base = decibels.limit - dualLevelOf(*setup.stage1, *setup.stage2, decibels, tuple);
     exact::forEachDualPiece(setup.chain, tuple, setup.sweeps[sweep], limits,
                             exact::DualDecibels<Number>{converted<Number>(base), setup.p, setup.q}, visit);
 }
@@ -243,6 +243,27 @@ std::vector<std::array<Number, 2>> rectangleIn(const DualInputs& inputs) {
     return {{p1, q1}, {p2, q1}, {p2, q2}, {p1, q2}};
 }
 
+// The conflict of a piece's conditions, with only the conditions of its domain that bound it
+// within the rectangle of plans: those on whose line a vertex of the domain's closure there lies.
+// The elimination leaves many that others imply; the search takes each as a line. A domain with
+// no area there keeps them all.
+template <typename Number, typename Conditions>
+DualConflict<Number> conflictIn(const Setup<Number>& setup, const Conditions& conditions) {
+    DualConflict<Number> conflict = exact::dualConflictOf(conditions);
+    std::vector<std::array<Number, 2>> rectangle{{setup.p.first, setup.q.first},
+                                                 {setup.p.second, setup.q.first},
+                                                 {setup.p.second, setup.q.second},
+                                                 {setup.p.first, setup.q.second}};
+    const std::vector<std::array<Number, 2>> domain = cutBy(std::move(rectangle), conflict.domain);
+    if (domain.size() < 3) return conflict;
+    std::erase_if(conflict.domain, [&](const Condition<Number, 2>& c) {
+        return std::none_of(domain.begin(), domain.end(), [&](const std::array<Number, 2>& v) {
+            return signOf(c.coefficient[0] * v[0] + c.coefficient[1] * v[1] + c.constant) == 0;
+        });
+    });
+    return conflict;
+}
+
 // One piece's record, near lines and shadow, from its conflict in the given numbers.
 template <typename Number>
 void addConflict(Conflicts& conflicts, ConflictRecord record, const DualConflict<Number>& conflict,
@@ -281,7 +302,7 @@ DualConflict<Number> conflictOf(const Setup<Number>& setup, DualTuple tuple, std
     DualConflict<Number> result;
     std::uint32_t k = 0;
     forEachPieceOf(setup, tuple, sweep, limits, [&](ConflictRule, const auto& conditions, std::size_t) {
-        if (k++ == wanted) result = exact::dualConflictOf(conditions);
+        if (k++ == wanted) result = conflictIn(setup, conditions);
     });
     return result;
 }
@@ -308,7 +329,12 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
                                             0,
                                             0,
                                             0};
-                addConflict(conflicts, record, exact::dualConflictOf(conditions), inputs);
+                using Number = std::decay_t<decltype(conditions.begin()->constant)>;
+                if constexpr (std::is_same_v<Number, Checked>) {
+                    addConflict(conflicts, record, conflictIn(*fast, conditions), inputs);
+                } else {
+                    addConflict(conflicts, record, conflictIn(exactSetup, conditions), inputs);
+                }
             };
             // In checked 128-bit rationals, and where those overflow the tuple's rules in the sweep
             // again in GMP's.
@@ -694,11 +720,18 @@ private:
         }
         std::vector<std::size_t> chosen;
         std::vector<bool> taken(meeting.size(), false);
-        const auto take = [&](double limit) {
+        // Those whose least may be at or below the limit; where an exact limit is given, those
+        // within the doubles' slack of it are first bounded exactly, and left out for good when at
+        // or above it all over the box (they cannot lower a margin that is at most the limit).
+        const auto take = [&](double limit, const Rational* exactLimit = nullptr) {
             bool any = false;
             for (std::size_t i = 0; i < meeting.size(); ++i) {
                 if (taken[i] || !(least[i] <= limit)) continue;
                 taken[i] = true;
+                if (exactLimit && least[i] > exactLimit->get_d() - 2 * (limit - exactLimit->get_d()) &&
+                    exactLeast(meeting[i], box) >= *exactLimit) {
+                    continue;
+                }
                 any = true;
                 chosen.push_back(meeting[i]);
             }
@@ -721,11 +754,22 @@ private:
             const std::optional<RegionBest> here = largestAt(box, chosen, lines);
             if (!here) return;  // the box holds none of the region's vertices
             const double reached = here->margin ? here->margin->get_d() : std::numeric_limits<double>::infinity();
-            if (!take(reached + slackOf(std::abs(reached)))) {
+            if (!take(reached + slackOf(std::abs(reached)), here->margin ? &*here->margin : nullptr)) {
                 if (!best_ || betterThan(*here, *best_)) best_ = here;
                 return;
             }
         }
+    }
+
+    // A lower bound, exact, on the record's margin over the box: its planes' largest least there.
+    Rational exactLeast(std::size_t record, const Box& box) {
+        std::optional<Rational> bound;
+        for (const exact::Plane<Rational>& plane : exactOf(record).planes) {
+            const Rational low = plane.constant + (plane.p < 0 ? plane.p * box.p1 : plane.p * box.p0) +
+                                 (plane.q < 0 ? plane.q * box.q1 : plane.q * box.q0);
+            if (!bound || low > *bound) bound = low;
+        }
+        return *bound;
     }
 
     void split(const Box& box, int depth, const std::vector<std::uint32_t>& records) {
@@ -778,7 +822,10 @@ private:
     }
 
     // Whether the line where two near planes meet may cross the box.
+    // Two planes that differ by a constant (equal near parts in P and Q, so equal exact ones) meet
+    // on no line.
     static bool meetingCrosses(const NearLine& x, const NearLine& y, const Box& box) {
+        if (x.a == y.a && x.b == y.b) return false;
         const auto [low, high] = differenceOver(x, y, box);
         return low <= 0 && high >= 0;
     }
@@ -788,9 +835,11 @@ private:
     // chosen conflict, and meeting(a, b) for each two of their live planes (a record and the
     // plane's place in it) whose meeting line may. A conflict's exact lists are the same
     // elimination as its near ones in other numbers, so they match them place for place.
-    template <typename Edge, typename Wall, typename Meeting>
+    // Planes that `same` takes as one (the same plane of different conflicts) meet the others on
+    // the same lines: each is taken once.
+    template <typename Edge, typename Wall, typename Meeting, typename Same>
     void forEachLineIn(const Box& box, const std::vector<std::size_t>& chosen, Edge&& edge, Wall&& wall,
-                       Meeting&& meeting) const {
+                       Meeting&& meeting, Same&& same) const {
         const Conflicts& conflicts = solver_.conflicts;
         for (const RegionEdge& e : edges_) {
             if (edgeMeets(e.box, box)) edge(e.line);
@@ -807,6 +856,11 @@ private:
         const auto near = [&](const std::pair<std::size_t, std::uint32_t>& plane) -> const NearLine& {
             return conflicts.lines[conflicts.records[plane.first].planes + plane.second];
         };
+        std::stable_sort(planes.begin(), planes.end(), [&](const auto& x, const auto& y) {
+            const NearLine &l = near(x), &m = near(y);
+            return l.a < m.a || (l.a == m.a && (l.b < m.b || (l.b == m.b && l.c < m.c)));
+        });
+        planes.erase(std::unique(planes.begin(), planes.end(), same), planes.end());
         for (std::size_t i = 0; i < planes.size(); ++i) {
             for (std::size_t j = i + 1; j < planes.size(); ++j) {
                 if (meetingCrosses(near(planes[i]), near(planes[j]), box)) meeting(planes[i], planes[j]);
@@ -814,17 +868,64 @@ private:
         }
     }
 
-    // How many lines of the subdivision may cross the box.
+    // How many lines of the subdivision may cross the box, each once: judged by their near lines,
+    // scaled as the exact ones are and taken as one within a relative 1e-9 (this only decides
+    // whether to split).
     std::size_t nearLinesIn(const Box& box, const std::vector<std::size_t>& chosen) const {
-        std::size_t count = 0;
+        const Conflicts& conflicts = solver_.conflicts;
+        std::vector<NearLine> lines;
+        const auto add = [&](const NearLine& l) {
+            const double k = l.a != 0 ? l.a : l.b;
+            if (k != 0) lines.push_back({l.a / k, l.b / k, l.c / k});
+        };
+        const auto plane = [&](const std::pair<std::size_t, std::uint32_t>& x) -> const NearLine& {
+            return conflicts.lines[conflicts.records[x.first].planes + x.second];
+        };
         forEachLineIn(
-            box, chosen, [&](const Line&) { ++count; }, [&](std::size_t, std::uint32_t) { ++count; },
-            [&](const auto&, const auto&) { ++count; });
-        return count;
+            box, chosen, [&](const Line& l) { add({l.a.get_d(), l.b.get_d(), l.c.get_d()}); },
+            [&](std::size_t r, std::uint32_t d) { add(conflicts.lines[conflicts.records[r].domain + d]); },
+            [&](const auto& x, const auto& y) {
+                const NearLine &u = plane(x), &v = plane(y);
+                add({u.a - v.a, u.b - v.b, u.c - v.c});
+            },
+            [&](const auto& x, const auto& y) {
+                const NearLine &u = plane(x), &v = plane(y);
+                return u.a == v.a && u.b == v.b && u.c == v.c;
+            });
+        std::sort(lines.begin(), lines.end(), [](const NearLine& l, const NearLine& m) {
+            return l.a < m.a || (l.a == m.a && (l.b < m.b || (l.b == m.b && l.c < m.c)));
+        });
+        const auto same = [](const NearLine& l, const NearLine& m) {
+            const auto close = [](double x, double y) { return std::abs(x - y) <= 1e-9 * (1 + std::abs(x) + std::abs(y)); };
+            return close(l.a, m.a) && close(l.b, m.b) && close(l.c, m.c);
+        };
+        return static_cast<std::size_t>(std::unique(lines.begin(), lines.end(), same) - lines.begin());
     }
 
-    // The same lines, exactly.
+    // The same lines, exactly, each once.
     std::vector<Line> linesIn(const Box& box, const std::vector<std::size_t>& chosen) {
+        std::vector<Line> lines = everyLineIn(box, chosen);
+        std::erase_if(lines, [](const Line& l) { return l.a == 0 && l.b == 0; });
+        for (Line& l : lines) {
+            // Scaled so that the first of a and b that is not 0 is 1.
+            const Rational k = l.a != 0 ? l.a : l.b;
+            l.a /= k;
+            l.b /= k;
+            l.c /= k;
+        }
+        const auto before = [](const Line& l, const Line& m) {
+            if (l.a != m.a) return l.a < m.a;
+            if (l.b != m.b) return l.b < m.b;
+            return l.c < m.c;
+        };
+        std::sort(lines.begin(), lines.end(), before);
+        lines.erase(std::unique(lines.begin(), lines.end(),
+                                [](const Line& l, const Line& m) { return l.a == m.a && l.b == m.b && l.c == m.c; }),
+                    lines.end());
+        return lines;
+    }
+
+    std::vector<Line> everyLineIn(const Box& box, const std::vector<std::size_t>& chosen) {
         std::vector<Line> lines;
         forEachLineIn(
             box, chosen, [&](const Line& line) { lines.push_back(line); },
@@ -837,6 +938,11 @@ private:
                 const exact::Plane<Rational>& y = exactOf(b.first).planes[b.second];
                 const Line l{x.p - y.p, x.q - y.q, x.constant - y.constant};
                 if (l.a != 0 || l.b != 0) lines.push_back(l);
+            },
+            [&](const auto& a, const auto& b) {
+                const exact::Plane<Rational>& x = exactOf(a.first).planes[a.second];
+                const exact::Plane<Rational>& y = exactOf(b.first).planes[b.second];
+                return x.p == y.p && x.q == y.q && x.constant == y.constant;
             });
         return lines;
     }
@@ -875,8 +981,41 @@ private:
                 if (x) candidates.push_back(std::move(*x));
             }
         }
+        // Each candidate's margin is at most the least of the conflicts that surely hold all about
+        // it, judged in doubles: the candidates are taken exactly from the highest of those bounds
+        // down, until no bound left can beat or tie the best found.
+        const Conflicts& conflicts = solver_.conflicts;
+        const auto nearAt = [&](const NearLine& l, double x, double y) {
+            const double ax = l.a * x, by = l.b * y;
+            return std::pair{l.c + ax + by, slackOf(std::abs(l.c) + std::abs(ax) + std::abs(by))};
+        };
+        std::vector<std::pair<double, std::size_t>> order;
+        order.reserve(candidates.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const double x = candidates[i].p.get_d(), y = candidates[i].q.get_d();
+            double upper = std::numeric_limits<double>::infinity();
+            for (const std::size_t r : chosen) {
+                const ConflictRecord& record = conflicts.records[r];
+                bool holds = true;
+                for (std::uint32_t d = record.domain; d < record.domainEnd && holds; ++d) {
+                    const auto [v, slack] = nearAt(conflicts.lines[d], x, y);
+                    holds = v > slack;
+                }
+                if (!holds) continue;
+                double largest = -std::numeric_limits<double>::infinity();
+                for (std::uint32_t k = record.planes; k < record.planesEnd; ++k) {
+                    const auto [v, slack] = nearAt(conflicts.lines[k], x, y);
+                    largest = std::max(largest, v + slack);
+                }
+                upper = std::min(upper, largest);
+            }
+            order.emplace_back(upper, i);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::optional<RegionBest> best;
-        for (const Point& x : candidates) {
+        for (const auto& [upper, i] : order) {
+            if (best && best->margin && upper < best->margin->get_d() - slackOf(std::abs(best->margin->get_d()))) break;
+            const Point& x = candidates[i];
             if (!inClosed(region_, x)) continue;
             RegionBest here = jumps_ ? supremumAt(box, chosen, x) : RegionBest{x, std::nullopt, 0};
             if (!jumps_) {
@@ -1043,6 +1182,11 @@ bool onAdmissibleWall(const Solver& solver, const Point& x) {
 
 }  // namespace
 
+Rational dualLevelOf(const MixerDescription& stage1, const MixerDescription& stage2, const DecibelInputs& decibels,
+                     const DualTuple& tuple) {
+    return stageLevelOf(stage1, decibels, tuple.first) + stageLevelOf(stage2, decibels, tuple.second);
+}
+
 std::vector<DualTuple> dualTuplesOf(const MixerDescription& stage1, const MixerDescription& stage2,
                                     const DualInputs& inputs) {
     const std::vector<SpurProduct> first = stageProducts(stage1, inputs.minOrder1, inputs.maxOrder1);
@@ -1100,7 +1244,7 @@ DualPlan solveDual(const MixerDescription& stage1, const MixerDescription& stage
         const RegionBest largest = RegionSearch(solver, zone).largest();
         answer.at = largest.at;
         answer.margin = largest.margin;
-        answer.open = onAdmissibleWall(solver, largest.at);
+        answer.open = largest.approached || onAdmissibleWall(solver, largest.at);
         if (!best || betterThan(largest, *best)) best = largest;
     }
     if (zones.empty()) {
@@ -1111,7 +1255,7 @@ DualPlan solveDual(const MixerDescription& stage1, const MixerDescription& stage
         const DualConflict<Rational> conflict = solver.exactConflict(best->limit);
         plan.best = DualBest{best->at, *best->margin,
                              solver.limitOf(best->limit, solver.ruleAt(best->limit, conflict, best->at)),
-                             onAdmissibleWall(solver, best->at), portsAt(solver.setup, best->at)};
+                             best->approached || onAdmissibleWall(solver, best->at), portsAt(solver.setup, best->at)};
     }
     return plan;
 }

@@ -121,6 +121,11 @@ struct DualMargin {
 std::optional<DualMargin> dualMarginAt(const MixerDescription& stage1, const MixerDescription& stage2,
                                        const DualInputs& inputs, const DualPoint& at);
 
+// A tuple's level in dBc: each stage's from its table (or the unlisted level), 0 for its wanted
+// pair, summed.
+Rational dualLevelOf(const MixerDescription& stage1, const MixerDescription& stage2, const DecibelInputs& decibels,
+                     const exact::DualTuple& tuple);
+
 // Every tuple in enumeration order: those with N2 = 0 once, with stage 1's wanted pair, first;
 // then stage 1's products, each with stage 2's. Each stage takes its set, orders and box, less the
 // products below its floor, and its wanted pair always; the wanted tuple is left out.

@@ -920,10 +920,10 @@ std::string rangeText(const std::pair<Rational, Rational>& range) {
 }
 
 // The zones as a table: a heading and a line per zone, right-aligned, two spaces between columns.
-std::string dualZoneTable(const std::vector<DualZone>& zones) {
+std::string dualZoneTable(const std::vector<DualZone>& zones, bool decibels) {
     constexpr std::size_t columns = 8;
     std::vector<std::array<std::string, columns>> rows = {
-        {"AREA", "P FROM", "P TO", "Q FROM", "Q TO", "MARGIN", "AT P", "AT Q"}};
+        {"AREA", "P FROM", "P TO", "Q FROM", "Q TO", decibels ? "MARGIN DB" : "MARGIN", "AT P", "AT Q"}};
     for (const DualZone& zone : zones) {
         const geometry::Extent extent = geometry::extentOf(zone.rings[0]);
         rows.push_back({exactText(zone.area), exactText(extent.pMin), exactText(extent.pMax), exactText(extent.qMin),
@@ -947,7 +947,9 @@ std::string dualPortsText(const MixerDescription& stage1, const MixerDescription
     return out;
 }
 
-void dualLimitJson(JsonText& json, const std::optional<DualLimit>& limit) {
+// A limit's tuple, sweep and rule, and in dB its level.
+void dualLimitJson(JsonText& json, const std::optional<DualLimit>& limit, const MixerDescription& stage1,
+                   const MixerDescription& stage2, const DualInputs& inputs) {
     if (!limit) {
         json.null();
         return;
@@ -959,6 +961,9 @@ void dualLimitJson(JsonText& json, const std::optional<DualLimit>& limit) {
     json.key("m2").integer(limit->tuple.second.m);
     json.key("sweep").integer(limit->sweep);
     json.key("rule").string(nameOf(limit->rule));
+    if (inputs.decibels) {
+        json.key("level").number(nearestDouble(dualLevelOf(stage1, stage2, *inputs.decibels, limit->tuple)));
+    }
     json.close('}');
 }
 
@@ -985,13 +990,19 @@ std::string dualText(const MixerDescription& stage1, const MixerDescription& sta
                exactText(inputs.pMax) + " with every " + stageFixedName(stage2, 2) + " from " + exactText(inputs.qMin) +
                " to " + exactText(inputs.qMax) + " puts a frequency of the wanted chain at or below zero\n";
     }
-    std::string out = plan.zones.empty() ? "no zone: some tuple counts at every plan\n" : dualZoneTable(plan.zones);
+    const bool decibels = inputs.decibels.has_value();
+    std::string out =
+        plan.zones.empty() ? "no zone: some tuple counts at every plan\n" : dualZoneTable(plan.zones, decibels);
     out += plan.zones.empty() ? "best plan (least bad): " : "best plan: ";
     if (plan.best) {
-        if (plan.best->open) out += "approaching ";
-        out += planeText(stage1, stage2, plan.best->at) + ", margin " + exactText(plan.best->margin) + ", limited by " +
-               dualLimitText(plan.best->limit) + '\n';
-        return out + dualPortsText(stage1, stage2, *plan.best);
+        const DualBest& best = *plan.best;
+        if (best.open) out += "approaching ";
+        out += planeText(stage1, stage2, best.at) + ", margin " + exactText(best.margin) + (decibels ? " dB" : "") +
+               ", limited by " + dualLimitText(best.limit);
+        if (decibels) {
+            out += " (level " + exactText(dualLevelOf(stage1, stage2, *inputs.decibels, best.limit.tuple)) + " dBc)";
+        }
+        return out + '\n' + dualPortsText(stage1, stage2, best);
     }
     const auto unlimited =
         std::find_if(plan.zones.begin(), plan.zones.end(), [](const DualZone& zone) { return !zone.margin; });
@@ -1040,8 +1051,10 @@ std::string dualJson(const MixerDescription& stage1, const MixerDescription& sta
     stage(stage2, inputs.qMin, inputs.qMax, inputs.minOrder2, inputs.maxOrder2);
     json.close(']');
     sweepsJson(json, inputs.sweeps, inputs.guard, inputs.passband, inputs.passbands);
+    decibelsJson(json, inputs.decibels);
     if (inputs.if1Window) json.key("if1_window").number(nearestDouble(*inputs.if1Window));
     if (inputs.if1Passband) rangeJson(json, "if1_passband", {inputs.if1Passband->low, inputs.if1Passband->high});
+    if (inputs.if1Mask) json.key("if1_mask").string(inputs.if1MaskFile);
     json.key("zones").open('[');
     for (const DualZone& zone : plan.zones) {
         json.open('{');
@@ -1053,7 +1066,7 @@ std::string dualJson(const MixerDescription& stage1, const MixerDescription& sta
         json.key("edges").open('[');
         for (const auto& ring : zone.edges) {
             json.open('[');
-            for (const std::optional<DualLimit>& limit : ring) dualLimitJson(json, limit);
+            for (const std::optional<DualLimit>& limit : ring) dualLimitJson(json, limit, stage1, stage2, inputs);
             json.close(']');
         }
         json.close(']');
@@ -1073,7 +1086,7 @@ std::string dualJson(const MixerDescription& stage1, const MixerDescription& sta
         pointJson(json, plan.best->at);
         json.key("margin").number(nearestDouble(plan.best->margin));
         json.key("limit");
-        dualLimitJson(json, plan.best->limit);
+        dualLimitJson(json, plan.best->limit, stage1, stage2, inputs);
         json.key("ports").open('[');
         for (std::size_t s = 0; s < plan.best->ports.size(); ++s) {
             const DualPorts& ports = plan.best->ports[s];

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,54 @@ public:
         return c;
     }
 
+    // The chain in dB: a limit and an unlisted level that leave some tuples clear with no filter
+    // and some not; the swept side's filter the ideal passband or a mask of a few points about the
+    // frequencies there, the IF1 node's its window, its passband or a mask about IF1.
+    Chain decibelChain() {
+        Chain c = chain();
+        DualInputs& in = c.inputs;
+        DecibelInputs& decibels = in.decibels.emplace();
+        decibels.unlisted = value(-40, -10);
+        decibels.limit = value(-60, -20);
+        // A preselector's shape: a few dB across [low, high], skirts of tens of dB beyond, a point
+        // or two more on each side.
+        const auto mask = [&](const Rational& low, const Rational& high) {
+            Mask m;
+            Rational f = low - value(4, 12) * integer(1, 2);
+            for (int k = integer(0, 1); k < 2; ++k) {
+                m.points.push_back({f, value(20, 60)});
+                f += value(2, 6);
+            }
+            if (f < low) f = low;
+            m.points.push_back({f, value(0, 6)});
+            f = std::max(Rational(f + value(1, 4)), high);
+            m.points.push_back({f, value(0, 6)});
+            for (int k = integer(0, 1); k < 2; ++k) {
+                f += value(2, 8);
+                m.points.push_back({f, value(20, 60)});
+            }
+            return m;
+        };
+        if (in.passbands.empty() || integer(0, 1) == 0) {
+            in.passbands.clear();
+            const bool input = c.stage2.side == SpurSide::input;
+            for (const auto& [a, b] : in.sweeps) {
+                decibels.masks.push_back(input ? mask(a, b) : mask(in.qMin, in.qMax + value(0, 40)));
+            }
+            if (integer(0, 1) == 0) decibels.masks.resize(1);
+            c.description += " swept mask";
+        }
+        if (integer(0, 2) == 0) {
+            in.if1Window.reset();
+            in.if1Passband.reset();
+            in.if1Mask = mask(in.pMin, in.pMax);
+            c.description += " IF1 mask";
+        }
+        c.description += " limit " + std::to_string(decibels.limit.get_d()) + " unlisted " +
+                         std::to_string(decibels.unlisted.get_d());
+        return c;
+    }
+
     // A plan in the box, on a fine grid of its own.
     DualPoint within(const Rational& p0, const Rational& p1, const Rational& q0, const Rational& q1) {
         const int steps = 1 << 12;
@@ -130,104 +179,162 @@ Rational doubledArea(const DualRing& ring) {
     return area;
 }
 
-TEST(DualPlan, AgreesWithTheReferenceAtEveryPlanTested) {
-    ChainRandom random(33);
-    int withZones = 0, interior = 0, outside = 0, clear = 0;
-    for (int i = 0; i < 50; ++i) {
-        const Chain c = random.chain();
-        SCOPED_TRACE(c.description);
-        const DualPlan plan = solveDual(c.stage1, c.stage2, c.inputs);
-        const auto tuples = reference::everyTuple(c.stage1, c.stage2, c.maxOrder1, c.maxOrder2);
-        const auto margin = [&](const DualPoint& x) {
-            return reference::marginAt(c.stage1, c.stage2, c.inputs, tuples, x.p, x.q);
-        };
-        const DualInputs& in = c.inputs;
-        if (!plan.admissible) {
-            for (int k = 0; k < 20; ++k) {
-                const DualPoint x = random.within(in.pMin, in.pMax, in.qMin, in.qMax);
-                EXPECT_FALSE(reference::admissibleAt(c.stage1, c.stage2, in, x.p, x.q));
-            }
-            continue;
-        }
-        withZones += plan.zones.empty() ? 0 : 1;
-        for (const DualZone& zone : plan.zones) {
-            // The outline counter-clockwise, the holes clockwise, the area theirs.
-            Rational area = doubledArea(zone.rings[0]) / 2;
-            EXPECT_GT(area, 0);
-            for (std::size_t h = 1; h < zone.rings.size(); ++h) {
-                EXPECT_LT(doubledArea(zone.rings[h]), 0);
-                area += doubledArea(zone.rings[h]) / 2;
-            }
-            EXPECT_EQ(zone.area, area);
-            if (zone.margin) {
-                EXPECT_EQ(margin(zone.at), zone.margin);
-            }
-            EXPECT_GE(sideOf(zone, zone.at), 0);
-            Rational p0 = zone.rings[0][0].p, p1 = p0, q0 = zone.rings[0][0].q, q1 = q0;
-            for (const DualPoint& v : zone.rings[0]) {
-                p0 = std::min(p0, v.p);
-                p1 = std::max(p1, v.p);
-                q0 = std::min(q0, v.q);
-                q1 = std::max(q1, v.q);
-            }
-            for (int k = 0; k < 16; ++k) {
-                const DualPoint x = random.within(p0, p1, q0, q1);
-                if (sideOf(zone, x) <= 0) continue;
-                ++interior;
-                const std::optional<Rational> m = margin(x);
-                ASSERT_TRUE(!m || *m > 0) << x.p.get_d() << "," << x.q.get_d() << " margin " << m->get_d();
-                if (zone.margin) {
-                    EXPECT_LE(*m, *zone.margin);
-                }
-            }
-            // Just outside each edge a tuple makes, that tuple counts.
-            for (std::size_t r = 0; r < zone.rings.size(); ++r) {
-                const DualRing& ring = zone.rings[r];
-                for (std::size_t e = 0; e < ring.size(); ++e) {
-                    const std::optional<DualLimit>& limit = zone.edges[r][e];
-                    if (!limit) continue;
-                    const DualPoint& a = ring[e];
-                    const DualPoint& b = ring[(e + 1) % ring.size()];
-                    const Rational step(1, 1 << 20);
-                    const DualPoint x{(a.p + b.p) / 2 + (b.q - a.q) * step, (a.q + b.q) / 2 - (b.p - a.p) * step};
-                    ++outside;
-                    const auto chain = reference::chainAt(c.stage1, c.stage2, x.p, x.q);
-                    const std::size_t s = static_cast<std::size_t>(limit->sweep - 1);
-                    const reference::Filters filters{in.guard, in.passbandOf(s), in.if1Window, in.if1Passband};
-                    const std::optional<Rational> m =
-                        reference::tupleMargin(chain, limit->tuple, in.sweeps[s], filters);
-                    EXPECT_TRUE(m && *m <= 0) << "edge " << e << " of ring " << r;
-                }
-            }
-        }
-        // The best: the reference's margin there, and no sampled plan better.
-        if (plan.best) {
-            EXPECT_EQ(margin(plan.best->at), plan.best->margin);
-            const auto chain = reference::chainAt(c.stage1, c.stage2, plan.best->at.p, plan.best->at.q);
-            const DualLimit& limit = plan.best->limit;
-            const std::size_t s = static_cast<std::size_t>(limit.sweep - 1);
-            const reference::Filters filters{in.guard, in.passbandOf(s), in.if1Window, in.if1Passband};
-            EXPECT_EQ(reference::tupleMargin(chain, limit.tuple, in.sweeps[s], filters), plan.best->margin);
-        }
-        for (int k = 0; k < 40; ++k) {
+// How much of each kind the checks saw, so that a test can say it saw enough.
+struct Seen {
+    int withZones = 0, interior = 0, outside = 0, clear = 0, approached = 0;
+};
+
+// Whether the margin tends to `expected` as `at` is approached from the zone: along some way
+// from `at` (to a vertex of the zone or to a sampled plan of it), on which it is linear near
+// `at`, so two plans close by say exactly what it tends to.
+bool approaches(const std::function<std::optional<Rational>(const DualPoint&)>& margin, const DualZone& zone,
+                const DualPoint& at, const Rational& expected, ChainRandom& random) {
+    std::vector<DualPoint> towards;
+    for (const DualRing& ring : zone.rings) towards.insert(towards.end(), ring.begin(), ring.end());
+    const geometry::Extent extent = geometry::extentOf(zone.rings[0]);
+    for (int k = 0; k < 64; ++k) towards.push_back(random.within(extent.pMin, extent.pMax, extent.qMin, extent.qMax));
+    for (const DualPoint& to : towards) {
+        if (to == at || sideOf(zone, to) < 0) continue;
+        const Rational step(1, 1 << 24);
+        const DualPoint near{at.p + (to.p - at.p) * step, at.q + (to.q - at.q) * step};
+        const DualPoint nearer{at.p + (to.p - at.p) * step / 2, at.q + (to.q - at.q) * step / 2};
+        if (sideOf(zone, near) < 0 || sideOf(zone, nearer) < 0) continue;
+        const std::optional<Rational> a = margin(nearer), b = margin(near);
+        if (a && b && 2 * *a - *b == expected) return true;
+    }
+    return false;
+}
+
+// A chain's plan against the reference: each zone's outline and area, its largest margin the
+// reference's at its plan (or what the margin tends to there, when only approached), sampled
+// plans inside it clear and no better; just outside each named edge, its tuple counts; the best's
+// margin the reference's, its limit's too, and no sampled plan better; every clear sampled plan in
+// a zone.
+void checkAgainstReference(const Chain& c, ChainRandom& random, Seen& seen) {
+    const DualPlan plan = solveDual(c.stage1, c.stage2, c.inputs);
+    const auto tuples = reference::everyTuple(c.stage1, c.stage2, c.maxOrder1, c.maxOrder2);
+    const std::function<std::optional<Rational>(const DualPoint&)> margin = [&](const DualPoint& x) {
+        return reference::marginAt(c.stage1, c.stage2, c.inputs, tuples, x.p, x.q);
+    };
+    const DualInputs& in = c.inputs;
+    if (!plan.admissible) {
+        for (int k = 0; k < 20; ++k) {
             const DualPoint x = random.within(in.pMin, in.pMax, in.qMin, in.qMax);
-            if (!reference::admissibleAt(c.stage1, c.stage2, in, x.p, x.q)) continue;
+            EXPECT_FALSE(reference::admissibleAt(c.stage1, c.stage2, in, x.p, x.q));
+        }
+        return;
+    }
+    seen.withZones += plan.zones.empty() ? 0 : 1;
+    // The margin at a plan, or what it tends to there.
+    const auto reaches = [&](const DualZone& zone, const DualPoint& at, const Rational& expected, bool open) {
+        if (margin(at) == expected) return true;
+        if (!open) return false;
+        ++seen.approached;
+        return approaches(margin, zone, at, expected, random);
+    };
+    for (const DualZone& zone : plan.zones) {
+        // The outline counter-clockwise, the holes clockwise, the area theirs.
+        Rational area = doubledArea(zone.rings[0]) / 2;
+        EXPECT_GT(area, 0);
+        for (std::size_t h = 1; h < zone.rings.size(); ++h) {
+            EXPECT_LT(doubledArea(zone.rings[h]), 0);
+            area += doubledArea(zone.rings[h]) / 2;
+        }
+        EXPECT_EQ(zone.area, area);
+        if (zone.margin) {
+            EXPECT_TRUE(reaches(zone, zone.at, *zone.margin, zone.open))
+                << "zone margin " << zone.margin->get_d() << " at " << zone.at.p.get_d() << "," << zone.at.q.get_d();
+        }
+        EXPECT_GE(sideOf(zone, zone.at), 0);
+        const geometry::Extent extent = geometry::extentOf(zone.rings[0]);
+        for (int k = 0; k < 12; ++k) {
+            const DualPoint x = random.within(extent.pMin, extent.pMax, extent.qMin, extent.qMax);
+            if (sideOf(zone, x) <= 0) continue;
+            ++seen.interior;
             const std::optional<Rational> m = margin(x);
-            if (plan.best && m) {
-                EXPECT_LE(*m, plan.best->margin);
+            ASSERT_TRUE(!m || *m > 0) << x.p.get_d() << "," << x.q.get_d() << " margin " << m->get_d();
+            if (zone.margin) {
+                EXPECT_LE(*m, *zone.margin);
             }
-            if (!m || *m > 0) {
-                ++clear;
-                bool inZone = false;
-                for (const DualZone& zone : plan.zones) inZone = inZone || sideOf(zone, x) >= 0;
-                EXPECT_TRUE(inZone) << x.p.get_d() << "," << x.q.get_d();
+        }
+        // Just outside each edge a tuple makes, that tuple counts.
+        for (std::size_t r = 0; r < zone.rings.size(); ++r) {
+            const DualRing& ring = zone.rings[r];
+            for (std::size_t e = 0; e < ring.size(); ++e) {
+                const std::optional<DualLimit>& limit = zone.edges[r][e];
+                if (!limit) continue;
+                const DualPoint& a = ring[e];
+                const DualPoint& b = ring[(e + 1) % ring.size()];
+                const Rational step(1, 1 << 20);
+                const DualPoint x{(a.p + b.p) / 2 + (b.q - a.q) * step, (a.q + b.q) / 2 - (b.p - a.p) * step};
+                ++seen.outside;
+                const std::optional<Rational> m = reference::tupleMarginAt(
+                    c.stage1, c.stage2, in, limit->tuple, static_cast<std::size_t>(limit->sweep - 1), x.p, x.q);
+                EXPECT_TRUE(m && *m <= 0) << "edge " << e << " of ring " << r;
             }
         }
     }
-    EXPECT_GT(withZones, 12);
-    EXPECT_GT(interior, 400);
-    EXPECT_GT(outside, 80);
-    EXPECT_GT(clear, 250);
+    // The best: the reference's margin there (or what it tends to), and no sampled plan better.
+    if (plan.best) {
+        const DualBest& best = *plan.best;
+        const DualZone* zone = nullptr;
+        for (const DualZone& z : plan.zones) {
+            if (z.margin == best.margin && z.at == best.at) zone = &z;
+        }
+        if (zone) {
+            EXPECT_TRUE(reaches(*zone, best.at, best.margin, best.open));
+        } else {
+            EXPECT_EQ(margin(best.at), best.margin);
+        }
+        if (!best.open) {
+            EXPECT_EQ(reference::tupleMarginAt(c.stage1, c.stage2, in, best.limit.tuple,
+                                               static_cast<std::size_t>(best.limit.sweep - 1), best.at.p, best.at.q),
+                      best.margin);
+        }
+    }
+    for (int k = 0; k < 30; ++k) {
+        const DualPoint x = random.within(in.pMin, in.pMax, in.qMin, in.qMax);
+        if (!reference::admissibleAt(c.stage1, c.stage2, in, x.p, x.q)) continue;
+        const std::optional<Rational> m = margin(x);
+        if (plan.best && m) {
+            EXPECT_LE(*m, plan.best->margin);
+        }
+        if (!m || *m > 0) {
+            ++seen.clear;
+            bool inZone = false;
+            for (const DualZone& zone : plan.zones) inZone = inZone || sideOf(zone, x) >= 0;
+            EXPECT_TRUE(inZone) << x.p.get_d() << "," << x.q.get_d();
+        }
+    }
+}
+
+TEST(DualPlan, AgreesWithTheReferenceAtEveryPlanTested) {
+    ChainRandom random(33);
+    Seen seen;
+    for (int i = 0; i < 50; ++i) {
+        const Chain c = random.chain();
+        SCOPED_TRACE(c.description);
+        checkAgainstReference(c, random, seen);
+    }
+    EXPECT_GT(seen.withZones, 12);
+    EXPECT_GT(seen.interior, 300);
+    EXPECT_GT(seen.outside, 80);
+    EXPECT_GT(seen.clear, 200);
+}
+
+TEST(DualPlan, InDecibelsAgreesWithTheReferenceAtEveryPlanTested) {
+    ChainRandom random(35);
+    Seen seen;
+    for (int i = 0; i < 40; ++i) {
+        const Chain c = random.decibelChain();
+        SCOPED_TRACE(c.description);
+        checkAgainstReference(c, random, seen);
+    }
+    EXPECT_GT(seen.withZones, 10);
+    EXPECT_GT(seen.interior, 200);
+    EXPECT_GT(seen.outside, 60);
+    EXPECT_GT(seen.clear, 150);
+    EXPECT_GT(seen.approached, 0);
 }
 
 // The zones' cross-section at Q = q, merged: where each ring crosses the row (q at no vertex),

@@ -2,7 +2,9 @@
 // alone: at a plan (P, Q) every frequency of the wanted chain and of a tuple is a line in the
 // swept F; each rule's margin is a continuous piecewise-linear function of F made of a few such
 // lines, so its infimum over a sweep is at an end, where the tuple stops being possible, or where
-// two of its lines meet. No elimination and no geometry.
+// two of its lines meet. In dB the margin at F is limit - level + the filters' rejections, lines
+// that jump where a frequency meets a filter's edge: its infimum is at those points or towards
+// them. No elimination and no geometry.
 #pragma once
 
 #include <algorithm>
@@ -209,6 +211,190 @@ inline std::optional<Rational> tupleMargin(const ChainAt& c, exact::DualTuple t,
     return least;
 }
 
+// A mask's attenuation at f: linear between its points, its end points' beyond them.
+inline Rational attenuationOf(const Mask& mask, const Rational& f) {
+    const std::vector<MaskPoint>& points = mask.points;
+    if (f <= points.front().frequency) return points.front().attenuation;
+    if (f >= points.back().frequency) return points.back().attenuation;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const MaskPoint& a = points[i - 1];
+        const MaskPoint& b = points[i];
+        if (f <= b.frequency) return a.attenuation + (b.attenuation - a.attenuation) * (f - a.frequency) / (b.frequency - a.frequency);
+    }
+    return points.back().attenuation;
+}
+
+// The filters in dB: the swept side's ideal passband or mask (or none), the IF1 node's ideal
+// window, passband or mask (or none).
+struct DecibelFilters {
+    Rational guard;
+    std::optional<Passband> passband;
+    const Mask* mask = nullptr;
+    std::optional<Rational> nodeWindow;
+    std::optional<Passband> nodePassband;
+    const Mask* nodeMask = nullptr;
+};
+
+// A tuple's margin in dB as a function of F at one plan, made of a few lines: limit - level +
+// the rejections, +infinity (none) where it does not count; and where in F it may change from
+// one line to another or stop (every frequency it compares meeting an edge or a mask's point).
+struct DecibelsInF {
+    std::function<std::optional<Rational>(const Rational&)> at;
+    std::vector<InF> breaks;  // each where it is zero
+};
+
+// Where the IF1 node passes y, its rejection of it relative to the wanted IF1; none where it
+// stops it.
+inline std::optional<Rational> nodeRejection(const DecibelFilters& filters, const InF& y, const InF& if1,
+                                             const Rational& f) {
+    if (filters.nodeWindow) {
+        if (absOf(y.at(f) - if1.at(f)) > *filters.nodeWindow) return std::nullopt;
+    } else if (filters.nodePassband) {
+        if (y.at(f) < filters.nodePassband->low || y.at(f) > filters.nodePassband->high) return std::nullopt;
+    } else if (filters.nodeMask) {
+        return attenuationOf(*filters.nodeMask, y.at(f)) - attenuationOf(*filters.nodeMask, if1.at(f));
+    }
+    return Rational(0);
+}
+
+inline void nodeBreaks(const DecibelFilters& filters, const InF& y, const InF& if1, std::vector<InF>& breaks) {
+    if (filters.nodeWindow) {
+        breaks.push_back(y - if1 - constantInF(*filters.nodeWindow));
+        breaks.push_back(y - if1 + constantInF(*filters.nodeWindow));
+    }
+    if (filters.nodePassband) {
+        breaks.push_back(y - constantInF(filters.nodePassband->low));
+        breaks.push_back(y - constantInF(filters.nodePassband->high));
+    }
+    if (filters.nodeMask) {
+        for (const MaskPoint& point : filters.nodeMask->points) {
+            breaks.push_back(y - constantInF(point.frequency));
+            breaks.push_back(if1 - constantInF(point.frequency));
+        }
+    }
+}
+
+// The infimum over the sweep of a margin made of lines between its breaks: at each break, and
+// towards each end of the stretches between them, where the line there is found from two points
+// inside; none where it counts nowhere.
+inline std::optional<Rational> infimumOver(const DecibelsInF& m, const std::pair<Rational, Rational>& sweep) {
+    std::vector<Rational> fs{sweep.first, sweep.second};
+    for (const InF& b : m.breaks) {
+        if (b.b != 0) {
+            const Rational f = -b.a / b.b;
+            if (f > sweep.first && f < sweep.second) fs.push_back(f);
+        }
+    }
+    std::sort(fs.begin(), fs.end());
+    fs.erase(std::unique(fs.begin(), fs.end()), fs.end());
+    std::optional<Rational> least;
+    const auto offer = [&](const std::optional<Rational>& v) {
+        if (v && (!least || *v < *least)) least = v;
+    };
+    for (std::size_t i = 0; i < fs.size(); ++i) {
+        offer(m.at(fs[i]));
+        if (i + 1 == fs.size()) continue;
+        const Rational third = (fs[i + 1] - fs[i]) / 3;
+        const std::optional<Rational> u = m.at(fs[i] + third), v = m.at(fs[i] + 2 * third);
+        if (!u || !v) continue;
+        offer(Rational(2 * *u - *v));
+        offer(Rational(2 * *v - *u));
+    }
+    return least;
+}
+
+// The least margin in dB of a tuple at a plan over a sweep, its base limit - level given; none
+// where it counts nowhere.
+inline std::optional<Rational> tupleDecibels(const ChainAt& c, exact::DualTuple t,
+                                             const std::pair<Rational, Rational>& sweep,
+                                             const DecibelFilters& filters, const Rational& base) {
+    const int n1 = t.first.n, m1 = t.first.m, n2 = t.second.n, m2 = t.second.m;
+    const Rational g = filters.guard;
+    const InF guard = constantInF(g);
+    if (c.side == SpurSide::input && n2 == 0) {
+        const InF d = c.lo2 * Rational(std::abs(m2)) - c.if2;
+        return infimumOver({[=](const Rational& f) -> std::optional<Rational> {
+                                if (absOf(d.at(f)) > g) return std::nullopt;
+                                return base;
+                            },
+                            {d - guard, d + guard}},
+                           sweep);
+    }
+    if (c.side == SpurSide::input && n1 == 0) {
+        const InF tone = c.lo1 * Rational(std::abs(m1));
+        const InF s = tone * Rational(n2) + c.lo2 * Rational(m2);
+        std::vector<InF> breaks{s, s - c.if2 - guard, s - c.if2 + guard, s + c.if2 - guard, s + c.if2 + guard};
+        nodeBreaks(filters, tone, c.if1, breaks);
+        return infimumOver({[=](const Rational& f) -> std::optional<Rational> {
+                                if (absOf(absOf(s.at(f)) - c.if2.at(f)) > g) return std::nullopt;
+                                const std::optional<Rational> node = nodeRejection(filters, tone, c.if1, f);
+                                if (!node) return std::nullopt;
+                                return base + *node;
+                            },
+                            breaks},
+                           sweep);
+    }
+    InF y, x;
+    if (c.side == SpurSide::input) {
+        y = (c.if2 - c.lo2 * Rational(m2)) * (Rational(1) / n2);
+        x = (y - c.lo1 * Rational(m1)) * (Rational(1) / n1);
+    } else {
+        y = c.input * Rational(n1) + c.lo1 * Rational(m1);
+        x = y * Rational(n2) + c.lo2 * Rational(m2);
+    }
+    const InF wanted = c.side == SpurSide::input ? c.input : c.if2;
+    std::vector<InF> breaks{y, x, x - wanted - guard, x - wanted + guard};
+    if (filters.passband) {
+        breaks.push_back(x - constantInF(filters.passband->low));
+        breaks.push_back(x - constantInF(filters.passband->high));
+    }
+    if (filters.mask) {
+        for (const MaskPoint& point : filters.mask->points) {
+            breaks.push_back(x - constantInF(point.frequency));
+            breaks.push_back(wanted - constantInF(point.frequency));
+        }
+    }
+    nodeBreaks(filters, y, c.if1, breaks);
+    return infimumOver({[=](const Rational& f) -> std::optional<Rational> {
+                            if (!(y.at(f) > 0) || !(x.at(f) > 0)) return std::nullopt;
+                            std::optional<Rational> swept;
+                            if (absOf(x.at(f) - wanted.at(f)) <= g) {
+                                swept = 0;
+                            } else if (filters.passband) {
+                                if (x.at(f) >= filters.passband->low && x.at(f) <= filters.passband->high) swept = 0;
+                            } else if (filters.mask) {
+                                swept = attenuationOf(*filters.mask, x.at(f)) -
+                                        attenuationOf(*filters.mask, wanted.at(f));
+                            }
+                            const std::optional<Rational> node = nodeRejection(filters, y, c.if1, f);
+                            if (!swept || !node) return std::nullopt;
+                            return base + *swept + *node;
+                        },
+                        breaks},
+                       sweep);
+}
+
+// A tuple's base margin in dB: the limit less both stages' levels, each the unlisted level but
+// for a stage's wanted pair (0 dBc). The chains of the tests give no level tables.
+inline Rational baseOf(const MixerDescription& stage1, const MixerDescription& stage2, const DecibelInputs& decibels,
+                       exact::DualTuple t) {
+    const auto level = [&](const MixerDescription& stage, SpurProduct product) {
+        const SpurProduct wanted{static_cast<std::int16_t>(signOf(stage.inSign)),
+                                 static_cast<std::int16_t>(signOf(stage.loSign))};
+        return product == wanted ? Rational(0) : decibels.unlisted;
+    };
+    return decibels.limit - level(stage1, t.first) - level(stage2, t.second);
+}
+
+inline DecibelFilters decibelFiltersOf(const DualInputs& inputs, std::size_t sweep) {
+    const DecibelInputs& decibels = *inputs.decibels;
+    const Mask* mask = decibels.masks.empty() ? nullptr
+                       : decibels.masks.size() == 1 ? &decibels.masks.front()
+                                                    : &decibels.masks[sweep];
+    return {inputs.guard,     inputs.passbandOf(sweep), mask, inputs.if1Window, inputs.if1Passband,
+            inputs.if1Mask ? &*inputs.if1Mask : nullptr};
+}
+
 // Whether every frequency of the wanted chain is above zero over every sweep.
 inline bool admissibleAt(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs,
                          const Rational& p, const Rational& q) {
@@ -251,16 +437,28 @@ inline std::vector<exact::DualTuple> everyTuple(const MixerDescription& stage1, 
     return tuples;
 }
 
+// The least margin of one tuple in one sweep (0-based) at a plan, in frequency or in dB as the
+// inputs ask; none where it counts nowhere.
+inline std::optional<Rational> tupleMarginAt(const MixerDescription& stage1, const MixerDescription& stage2,
+                                             const DualInputs& inputs, exact::DualTuple t, std::size_t sweep,
+                                             const Rational& p, const Rational& q) {
+    const ChainAt c = chainAt(stage1, stage2, p, q);
+    if (inputs.decibels) {
+        return tupleDecibels(c, t, inputs.sweeps[sweep], decibelFiltersOf(inputs, sweep),
+                             baseOf(stage1, stage2, *inputs.decibels, t));
+    }
+    const Filters filters{inputs.guard, inputs.passbandOf(sweep), inputs.if1Window, inputs.if1Passband};
+    return tupleMargin(c, t, inputs.sweeps[sweep], filters);
+}
+
 // The margin at a plan: the least over tuples, sweeps and rules; none for +infinity.
 inline std::optional<Rational> marginAt(const MixerDescription& stage1, const MixerDescription& stage2,
                                         const DualInputs& inputs, const std::vector<exact::DualTuple>& tuples,
                                         const Rational& p, const Rational& q) {
-    const ChainAt c = chainAt(stage1, stage2, p, q);
     std::optional<Rational> least;
     for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
-        const Filters filters{inputs.guard, inputs.passbandOf(s), inputs.if1Window, inputs.if1Passband};
         for (const exact::DualTuple& t : tuples) {
-            const std::optional<Rational> v = tupleMargin(c, t, inputs.sweeps[s], filters);
+            const std::optional<Rational> v = tupleMarginAt(stage1, stage2, inputs, t, s, p, q);
             if (v && (!least || *v < *least)) least = v;
         }
     }

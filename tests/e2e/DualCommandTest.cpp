@@ -169,6 +169,45 @@ TEST(DualCommand, NoPlanWhereAFrequencyOfTheChainWouldBeAtOrBelowZero) {
     EXPECT_NE(json.output.find(R"("zones":[],"best":null})"), std::string::npos) << json.output;
 }
 
+TEST(DualCommand, TheTextbookReceiverInDecibelsThroughAnIf1Mask) {
+    // The same receiver with every product of unknown level -20 dBc against a limit of -60 dBc,
+    // and the IF1 filter a mask falling 20 dB a unit: R1(f) = 4000 - 20 f. The second image's
+    // level is -20 (stage 1's pair is its wanted one) and it is in the preselector at some F of the
+    // sweep for every Q, so its margin is -60 + 20 + R1(P - 2Q) - R1(P) = 40 Q - 40: it closes
+    // the plane up to Q = 1, through the IF1 filter, and the margin is largest, 40 dB, at Q = 2.
+    // The other tuples still never count.
+    const std::string mask = temporaryPath("if1.csv");
+    std::ofstream(mask) << "freq,attenuation_db\n0,4000\n200,0\n";
+    std::vector<std::string> arguments = receiver;
+    arguments.resize(arguments.size() - 2);  // no --if1-window
+    arguments = with(dual(arguments), {"--if1-mask", mask, "--limit", "-60", "--unlisted", "-20"});
+    const HeadlessRun text = runProgram(arguments);
+    EXPECT_EQ(text.status, 0) << text.errors;
+    EXPECT_EQ(text.output,
+              "AREA  P FROM  P TO  Q FROM  Q TO  MARGIN DB  AT P  AT Q\n"
+              "  90      10   100       1     2         40    10     2\n"
+              "best plan: IF1 10, IF2 2, margin 40 dB, limited by N1=1 M1=-1 N2=-1 M2=1 sweep 1 if1 (level -20 dBc)\n"
+              "at IF1 10, IF2 2: input 144 to 148, LO1 134 to 138, LO2 8 (sweep 1)\n");
+    const HeadlessRun json = runProgram(with(arguments, {"--format", "json"}));
+    ASSERT_EQ(json.status, 0) << json.errors;
+    const nlohmann::json answer = nlohmann::json::parse(json.output);
+    EXPECT_EQ(answer["limit"], -60);
+    EXPECT_EQ(answer["unlisted"], -20);
+    EXPECT_EQ(answer["if1_mask"], mask);
+    EXPECT_FALSE(answer.contains("masks"));
+    const nlohmann::json limit = {{"n1", 1}, {"m1", -1}, {"n2", -1}, {"m2", 1}, {"sweep", 1}, {"rule", "if1"},
+                                  {"level", -20}};
+    EXPECT_EQ(answer["zones"][0]["edges"][0][0], limit);
+    EXPECT_EQ(answer["best"]["limit"], limit);
+    EXPECT_EQ(answer["best"]["margin"], 40);
+    // A mask that is no mask: its file, line and column, status 2.
+    std::ofstream(mask) << "freq,attenuation_db\n0,4000\n";
+    const HeadlessRun bad = runProgram(arguments);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.errors.find(mask + ":"), std::string::npos) << bad.errors;
+    std::filesystem::remove(mask);
+}
+
 TEST(DualCommand, UsageErrorsNameTheOption) {
     const std::vector<std::string> stage1 = {"--type", "1", "--fixed", "out=10:100", "--orders", "2:3"};
     const std::vector<std::string> stage2 = {"--type2", "1", "--fixed2", "out=1:2", "--orders2", "2:3"};
@@ -198,6 +237,14 @@ TEST(DualCommand, UsageErrorsNameTheOption) {
         {chain({"--if1-window", "1", "--if1-passband", "4:5"}),
          "--if1-passband: the IF1 filter is given twice: not with --if1-window"},
         {chain({"--floor", "-60"}), "--floor: only with --levels"},
+        {chain({"--if1-mask", "f.csv"}), "--if1-mask: only with --limit"},
+        {chain({"--if1-window", "1", "--if1-mask", "f.csv", "--limit", "-60"}),
+         "--if1-mask: the IF1 filter is given twice: not with --if1-window"},
+        {chain({"--if1-passband", "4:5", "--if1-mask", "f.csv", "--limit", "-60"}),
+         "--if1-mask: the IF1 filter is given twice: not with --if1-passband"},
+        {chain({"--mask", "f.csv"}), "--mask: only with --limit"},
+        {chain({"--passband", "143:149", "--mask", "f.csv", "--limit", "-60"}),
+         "--mask: not with --passband: give one filter or the other"},
         {chain({"--format", "svg"}), "--format: must be text, csv or json, not 'svg'"},
         {chain({"--output", "map.jpg"}), "--output: must name a .png or .svg file, not 'map.jpg'"},
     };

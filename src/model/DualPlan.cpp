@@ -59,12 +59,7 @@ std::pair<Number, Number> pairIn(const Rational& low, const Rational& high) {
 
 template <typename Number>
 std::shared_ptr<const exact::MaskCells<Number>> maskCellsIn(const Mask& mask) {
-    std::vector<Number> frequency, attenuation;
-    for (const MaskPoint& point : mask.points) {
-        frequency.push_back(converted<Number>(point.frequency));
-        attenuation.push_back(converted<Number>(point.attenuation));
-    }
-    return std::make_shared<const exact::MaskCells<Number>>(exact::maskCellsOf(frequency, attenuation));
+    return std::make_shared<const exact::MaskCells<Number>>(exact::maskCellsOf<Number>(mask));
 }
 
 template <typename Number>

@@ -48,16 +48,6 @@ struct Inputs {
 };
 
 template <typename Number>
-exact::MaskCells<Number> maskCellsIn(const Mask& mask) {
-    std::vector<Number> frequency, attenuation;
-    for (const MaskPoint& point : mask.points) {
-        frequency.push_back(converted<Number>(point.frequency));
-        attenuation.push_back(converted<Number>(point.attenuation));
-    }
-    return exact::maskCellsOf(frequency, attenuation);
-}
-
-template <typename Number>
 Inputs<Number> inputsOf(const PlanInputs& inputs) {
     Inputs<Number> result{converted<Number>(inputs.fixedMin),
                           converted<Number>(inputs.fixedMax),
@@ -67,7 +57,7 @@ Inputs<Number> inputsOf(const PlanInputs& inputs) {
     const Number guard = converted<Number>(inputs.guard);
     if (inputs.decibels) {
         result.decibels = &*inputs.decibels;
-        for (const Mask& mask : inputs.decibels->masks) result.masks.push_back(maskCellsIn<Number>(mask));
+        for (const Mask& mask : inputs.decibels->masks) result.masks.push_back(exact::maskCellsOf<Number>(mask));
     }
     for (std::size_t s = 0; s < inputs.sweeps.size(); ++s) {
         result.sweeps.emplace_back(converted<Number>(inputs.sweeps[s].first),

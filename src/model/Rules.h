@@ -25,6 +25,7 @@
 #include "model/ConflictRule.h"
 #include "model/ExactForms.h"
 #include "model/LinearForms.h"
+#include "model/Masks.h"
 
 namespace mixchart {
 
@@ -82,6 +83,17 @@ MaskCells<Number> maskCellsOf(const std::vector<Number>& frequency, const std::v
     }
     add(frequency.back(), zero, attenuation.back());
     return cells;
+}
+
+// The cells of a mask read from a file, in the computation's numbers.
+template <typename Number>
+MaskCells<Number> maskCellsOf(const Mask& mask) {
+    std::vector<Number> frequency, attenuation;
+    for (const MaskPoint& point : mask.points) {
+        frequency.push_back(converted<Number>(point.frequency));
+        attenuation.push_back(converted<Number>(point.attenuation));
+    }
+    return maskCellsOf(frequency, attenuation);
 }
 
 // What the rules measure against: the guard and the passband, if any; in dB, the sweep's mask in

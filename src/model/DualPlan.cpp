@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "model/Decibels.h"
 #include "model/DualConflicts.h"
@@ -237,6 +238,27 @@ std::vector<std::array<Number, 2>> rectangleIn(const DualInputs& inputs) {
     return {{p1, q1}, {p2, q1}, {p2, q2}, {p1, q2}};
 }
 
+// The conflict of a piece's conditions, with only the conditions of its domain that bound it
+// within the rectangle of plans: those on whose line a vertex of the domain's closure there lies.
+// The elimination leaves many that others imply; the search takes each as a line. A domain with
+// no area there keeps them all.
+template <typename Number, typename Conditions>
+DualConflict<Number> conflictIn(const Setup<Number>& setup, const Conditions& conditions) {
+    DualConflict<Number> conflict = exact::dualConflictOf(conditions);
+    std::vector<std::array<Number, 2>> rectangle{{setup.p.first, setup.q.first},
+                                                 {setup.p.second, setup.q.first},
+                                                 {setup.p.second, setup.q.second},
+                                                 {setup.p.first, setup.q.second}};
+    const std::vector<std::array<Number, 2>> domain = cutBy(std::move(rectangle), conflict.domain);
+    if (domain.size() < 3) return conflict;
+    std::erase_if(conflict.domain, [&](const Condition<Number, 2>& c) {
+        return std::none_of(domain.begin(), domain.end(), [&](const std::array<Number, 2>& v) {
+            return signOf(c.coefficient[0] * v[0] + c.coefficient[1] * v[1] + c.constant) == 0;
+        });
+    });
+    return conflict;
+}
+
 // One piece's record, near lines and shadow, from its conflict in the given numbers.
 template <typename Number>
 void addConflict(Conflicts& conflicts, ConflictRecord record, const DualConflict<Number>& conflict,
@@ -275,7 +297,7 @@ DualConflict<Number> conflictOf(const Setup<Number>& setup, DualTuple tuple, std
     DualConflict<Number> result;
     std::uint32_t k = 0;
     forEachPieceOf(setup, tuple, sweep, limits, [&](ConflictRule, const auto& conditions, std::size_t) {
-        if (k++ == wanted) result = exact::dualConflictOf(conditions);
+        if (k++ == wanted) result = conflictIn(setup, conditions);
     });
     return result;
 }
@@ -302,7 +324,12 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
                                             0,
                                             0,
                                             0};
-                addConflict(conflicts, record, exact::dualConflictOf(conditions), inputs);
+                using Number = std::decay_t<decltype(conditions.begin()->constant)>;
+                if constexpr (std::is_same_v<Number, Checked>) {
+                    addConflict(conflicts, record, conflictIn(*fast, conditions), inputs);
+                } else {
+                    addConflict(conflicts, record, conflictIn(exactSetup, conditions), inputs);
+                }
             };
             // In checked 128-bit rationals, and where those overflow the tuple's rules in the sweep
             // again in GMP's.

@@ -1,5 +1,9 @@
 #include "model/PlaneGeometry.h"
 
+// CGAL's own checks stay on in every build: its sweep (5.5) can go wrong where the edges of the
+// polygons overlap along a line, which the shadows' shared walls make common, and only its checks
+// say so.
+#define CGAL_DEBUG
 #include <CGAL/Boolean_set_operations_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
@@ -8,6 +12,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
 
 namespace mixchart::geometry {
 
@@ -53,23 +61,62 @@ Extent extentOf(const Ring& ring) {
     return extent;
 }
 
-std::vector<PolygonWithHoles> without(const std::vector<PolygonWithHoles>& regions, const std::vector<Ring>& cuts) {
-    PolygonSet result;
-    for (const PolygonWithHoles& region : regions) {
-        Holed holed(polygonOf(region.outline));
-        for (const Ring& hole : region.holes) holed.add_hole(polygonOf(hole));
-        result.join(holed);
+namespace {
+
+// A polygon set that CGAL left broken when its checks failed: its destructor would walk the
+// broken arrangement, so it is kept, never destroyed (such failures are rare and each costs one).
+void keepBroken(PolygonSet* broken) {
+    static std::vector<PolygonSet*>* const kept = new std::vector<PolygonSet*>;
+    kept->push_back(broken);
+}
+
+// The regions without the cuts, the cuts joined in the order given; none where CGAL's checks fail.
+std::optional<PolygonSet> differenceOf(const std::vector<PolygonWithHoles>& regions, const std::vector<Polygon>& cuts) {
+    auto result = std::make_unique<PolygonSet>();
+    auto cover = std::make_unique<PolygonSet>();
+    try {
+        for (const PolygonWithHoles& region : regions) {
+            Holed holed(polygonOf(region.outline));
+            for (const Ring& hole : region.holes) holed.add_hole(polygonOf(hole));
+            result->join(holed);
+        }
+        if (!cuts.empty()) {
+            cover->join(cuts.begin(), cuts.end());
+            result->difference(*cover);
+        }
+    } catch (const CGAL::Failure_exception&) {
+        keepBroken(result.release());
+        keepBroken(cover.release());
+        return std::nullopt;
     }
-    if (!cuts.empty()) {
-        std::vector<Polygon> polygons;
-        polygons.reserve(cuts.size());
-        for (const Ring& cut : cuts) polygons.push_back(polygonOf(cut));
-        PolygonSet cover;
-        cover.join(polygons.begin(), polygons.end());
-        result.difference(cover);
+    return std::move(*result);
+}
+
+}  // namespace
+
+std::vector<PolygonWithHoles> without(const std::vector<PolygonWithHoles>& regions, const std::vector<Ring>& cuts) {
+    // Each cut once: the same polygon twice only overlaps itself.
+    std::vector<Ring> distinct = cuts;
+    std::sort(distinct.begin(), distinct.end(), [](const Ring& a, const Ring& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](const Point& x, const Point& y) {
+            return x.p < y.p || (x.p == y.p && x.q < y.q);
+        });
+    });
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<Polygon> polygons;
+    polygons.reserve(distinct.size());
+    for (const Ring& cut : distinct) polygons.push_back(polygonOf(cut));
+    // CGAL 5.5's sweep can fail its own checks where edges overlap along a line, depending on the
+    // order it meets them in: the same exact answer is then taken with the cuts in other orders.
+    std::optional<PolygonSet> result;
+    std::mt19937 shuffle(1);
+    for (int attempt = 0; !result; ++attempt) {
+        if (attempt == 16) throw std::runtime_error("the exact plane geometry failed on these polygons");
+        if (attempt > 0) std::shuffle(polygons.begin(), polygons.end(), shuffle);
+        result = differenceOf(regions, polygons);
     }
     std::vector<Holed> parts;
-    result.polygons_with_holes(std::back_inserter(parts));
+    result->polygons_with_holes(std::back_inserter(parts));
     std::vector<PolygonWithHoles> answer;
     answer.reserve(parts.size());
     for (const Holed& part : parts) {

@@ -80,7 +80,17 @@ int runDual(DualCommand command, std::FILE* out, std::FILE* err) {
         }
     }
     const MixerDescription stage1 = describeMixer(*state1), stage2 = describeMixer(*state2);
-    const DualPlan plan = solveDual(stage1, stage2, inputs);
+    DualPlan plan;
+    try {
+        plan = solveDual(stage1, stage2, inputs);
+    } catch (const DualTooLarge&) {
+        std::fprintf(err,
+                     "mixchart: the chain has more than %zu conflicts (each tuple's rules over each sweep, "
+                     "and in dB each mask cell's), more than one dual plan takes: lower --orders or --orders2, "
+                     "give --box or --box2, or fewer sweeps or mask points\n",
+                     maxDualConflicts);
+        return exitStatus::usage;
+    }
     const Picture& picture = command.picture;
     if (picture.output) {
         if (const int status =

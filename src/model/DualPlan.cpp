@@ -324,6 +324,7 @@ Conflicts conflictsOf(const MixerDescription& stage1, const MixerDescription& st
                                             0,
                                             0,
                                             0};
+                if (conflicts.records.size() >= maxDualConflicts) throw DualTooLarge{};
                 using Number = std::decay_t<decltype(conditions.begin()->constant)>;
                 if constexpr (std::is_same_v<Number, Checked>) {
                     addConflict(conflicts, record, conflictIn(*fast, conditions), inputs);

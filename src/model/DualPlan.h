@@ -110,6 +110,14 @@ struct DualPlan {
     std::optional<DualBest> best;
 };
 
+// The most conflicts (each tuple's rules, or its pieces in dB, over each sweep) one dual plan
+// takes: its memory grows by about 1 kB with each (orders 2 to 12 at each stage over two sweeps
+// make some 380,000 and take 0.3 GB), and a receiver's question is far smaller.
+inline constexpr std::size_t maxDualConflicts = 500000;
+
+// Thrown by solveDual where the chain has more conflicts than that, before it is solved.
+struct DualTooLarge {};
+
 DualPlan solveDual(const MixerDescription& stage1, const MixerDescription& stage2, const DualInputs& inputs);
 
 // The margin at one plan (P, Q), with the tuple that limits it; none for +infinity. For checking.

@@ -208,6 +208,20 @@ TEST(DualCommand, TheTextbookReceiverInDecibelsThroughAnIf1Mask) {
     std::filesystem::remove(mask);
 }
 
+TEST(DualCommand, AChainTooLargeToSolveIsRefused) {
+    // Orders 2 to 20 at each stage make some 640,000 tuples a sweep: refused with what to lower,
+    // status 2, before the memory runs out.
+    const HeadlessRun run = runProgram(dual({"--type", "1", "--fixed", "out=10:100", "--orders", "2:20", "--type2", "1",
+                                             "--fixed2", "out=0.2:2", "--orders2", "2:20", "--sweep", "144:148",
+                                             "--guard", "0.01"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors,
+              "mixchart: the chain has more than 500000 conflicts (each tuple's rules over each sweep, and in dB "
+              "each mask cell's), more than one dual plan takes: lower --orders or --orders2, give --box or --box2, "
+              "or fewer sweeps or mask points\n");
+}
+
 TEST(DualCommand, UsageErrorsNameTheOption) {
     const std::vector<std::string> stage1 = {"--type", "1", "--fixed", "out=10:100", "--orders", "2:3"};
     const std::vector<std::string> stage2 = {"--type2", "1", "--fixed2", "out=1:2", "--orders2", "2:3"};

@@ -181,7 +181,10 @@ DrawingList dualMap(const MixerDescription& stage1, const MixerDescription& stag
     drawing.setWindow(0, 0, rasterWidth - 1, rasterHeight - 1);
     Texts texts(drawing);
     const Mapping map{inputs.pMin, inputs.pMax, inputs.qMin, inputs.qMax};
-    texts.centred(1, "SPUR-FREE PLANS: " + stageName(stage1, 1) + " ACROSS, " + stageName(stage2, 2) + " UP");
+    // In dB the margins are the limit's: the title names it, and each margin says DB.
+    const std::string unit = inputs.decibels ? " DB" : "";
+    texts.centred(1, "SPUR-FREE PLANS: " + stageName(stage1, 1) + " ACROSS, " + stageName(stage2, 2) + " UP" +
+                         (inputs.decibels ? ", LIMIT " + shortText(inputs.decibels->limit) + " DBC" : ""));
     texts.centred(2, stageTitle(stage1, 1) + "  " + stageTitle(stage2, 2));
     // The zones, filled by their largest margin, then their edges over every fill.
     std::optional<Rational> largest;
@@ -219,7 +222,7 @@ DrawingList dualMap(const MixerDescription& stage1, const MixerDescription& stag
         texts.add(row, std::clamp(textColumnOf(x), firstFrameColumn, lastFrameColumn - 3), "BEST");
         texts.add(bestRow, 1,
                   "BEST " + stageName(stage1, 1) + " " + shortText(plan.best->at.p) + ", " + stageName(stage2, 2) +
-                      " " + shortText(plan.best->at.q) + ": MARGIN " + shortText(plan.best->margin) + ", " +
+                      " " + shortText(plan.best->at.q) + ": MARGIN " + shortText(plan.best->margin) + unit + ", " +
                       tupleText(plan.best->limit) + " SWEEP " + std::to_string(plan.best->limit.sweep),
                   true);
     } else {
@@ -259,7 +262,8 @@ DrawingList dualMap(const MixerDescription& stage1, const MixerDescription& stag
     }
     // The key: what the shades and the labels stand for.
     texts.add(keyRow, 1,
-              "BRIGHTER: MORE MARGIN" + std::string(largest ? " (TO " + shortText(*largest) + ")" : "") +
+              std::string(inputs.decibels ? "BRIGHTER: MORE DB" : "BRIGHTER: MORE MARGIN") +
+                  std::string(largest ? " (TO " + shortText(*largest) + ")" : "") +
                   "  N1,M1;N2,M2  I IF1 FILTER  P PASSBAND  B BIRDIE",
               true);
     return drawing.finish();

@@ -200,6 +200,15 @@ TEST(DualCommand, TheTextbookReceiverInDecibelsThroughAnIf1Mask) {
     EXPECT_EQ(answer["zones"][0]["edges"][0][0], limit);
     EXPECT_EQ(answer["best"]["limit"], limit);
     EXPECT_EQ(answer["best"]["margin"], 40);
+    // The map says the limit and that its margins are in dB.
+    const std::string svg = temporaryPath("decibels.svg");
+    ASSERT_EQ(runProgram(with(arguments, {"--output", svg})).status, 0);
+    const std::string map = readFile(svg);
+    for (const char* expected : {"SPUR-FREE PLANS: IF1 ACROSS, IF2 UP, LIMIT -60 DBC",
+                             "BEST IF1 10, IF2 2: MARGIN 40 DB, 1,-1;-1,1 I SWEEP 1", "BRIGHTER: MORE DB (TO 40)"}) {
+        EXPECT_NE(map.find(expected), std::string::npos) << expected;
+    }
+    std::filesystem::remove(svg);
     // A mask that is no mask: its file, line and column, status 2.
     std::ofstream(mask) << "freq,attenuation_db\n0,4000\n";
     const HeadlessRun bad = runProgram(arguments);

@@ -371,7 +371,7 @@ TEST(DualPlan, WithStageTwoItsWantedProductAloneEachRowIsStageOnesPlan) {
     // spurs on the input side, as the chain's are (its output or, for a down-converter, its LO
     // fixed), stage 2 a down-converter that keeps only its wanted product, no IF1 filter: a tuple
     // is stage 1's product met at IF1 itself, so along every row Q = q the zones are stage 1's
-    // plan's.
+    // plan's, in frequency and in dB.
     ChainRandom random(34);
     int rows = 0, zones = 0;
     for (int i = 0; i < 60; ++i) {
@@ -390,7 +390,23 @@ TEST(DualPlan, WithStageTwoItsWantedProductAloneEachRowIsStageOnesPlan) {
             c.inputs.passbands.push_back({a - random.value(1, 8), b + random.value(1, 8)});
         c.inputs.qMin = Rational(1, 10);
         c.inputs.qMax = Rational(1, 2);
-        SCOPED_TRACE("stage 1 type " + std::to_string(type1) + " fixed " + std::to_string(static_cast<int>(fixed1)));
+        // Every other chain in dB, its preselectors masks: the same limit and masks for both.
+        if (i % 2 == 1) {
+            DecibelInputs& decibels = c.inputs.decibels.emplace();
+            decibels.limit = random.value(-60, -20);
+            decibels.unlisted = random.value(-40, -10);
+            for (const Passband& band : c.inputs.passbands) {
+                Mask mask;
+                mask.points = {{band.low - random.value(2, 6), random.value(20, 60)},
+                               {band.low, random.value(0, 3)},
+                               {band.high, random.value(0, 3)},
+                               {band.high + random.value(2, 6), random.value(20, 60)}};
+                decibels.masks.push_back(mask);
+            }
+            c.inputs.passbands.clear();
+        }
+        SCOPED_TRACE("stage 1 type " + std::to_string(type1) + " fixed " + std::to_string(static_cast<int>(fixed1)) +
+                     (c.inputs.decibels ? " in dB" : ""));
         const DualPlan dual = solveDual(c.stage1, c.stage2, c.inputs);
         PlanInputs inputs{.fixedMin = c.inputs.pMin,
                           .fixedMax = c.inputs.pMax,
@@ -399,7 +415,8 @@ TEST(DualPlan, WithStageTwoItsWantedProductAloneEachRowIsStageOnesPlan) {
                           .passband = c.inputs.passband,
                           .minOrder = c.inputs.minOrder1,
                           .maxOrder = c.inputs.maxOrder1,
-                          .passbands = c.inputs.passbands};
+                          .passbands = c.inputs.passbands,
+                          .decibels = c.inputs.decibels};
         const Plan plan = solvePlan(c.stage1, inputs);
         std::vector<std::pair<Rational, Rational>> expected;
         for (const PlanZone& zone : plan.zones) expected.emplace_back(zone.from, zone.to);

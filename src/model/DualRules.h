@@ -112,20 +112,22 @@ Condition<Number, 4> conditionOf(const Form<Number>& form, const std::type_ident
     return {{form[0], form[1], form[2], c}, constant, strict};
 }
 
-// |d| <= limit + t.
-template <typename Number>
-void within(DualConditions<Number>& conditions, const Form<Number>& d, const std::type_identity_t<Number>& limit) {
-    const Number one(1);
-    conditions.push_back(conditionOf(d, one, limit));
-    conditions.push_back(conditionOf(negated(d), one, limit));
+// |d| <= limit + t; with no margin of their own (a piece in dB), |d| <= limit.
+template <typename Number, typename Conditions>
+void within(Conditions& conditions, const Form<Number>& d, const std::type_identity_t<Number>& limit,
+            bool byMargin = true) {
+    const Number t(byMargin ? 1 : 0);
+    conditions.push_back(conditionOf(d, t, limit));
+    conditions.push_back(conditionOf(negated(d), t, limit));
 }
 
-// low - t <= x <= high + t.
-template <typename Number>
-void between(DualConditions<Number>& conditions, const Form<Number>& x, const std::pair<Number, Number>& range) {
-    const Number one(1);
-    conditions.push_back(conditionOf(x, one, -range.first));
-    conditions.push_back(conditionOf(negated(x), one, range.second));
+// low - t <= x <= high + t; with no margin of their own, low <= x <= high.
+template <typename Number, typename Conditions>
+void between(Conditions& conditions, const Form<Number>& x, const std::pair<Number, Number>& range,
+             bool byMargin = true) {
+    const Number t(byMargin ? 1 : 0);
+    conditions.push_back(conditionOf(x, t, -range.first));
+    conditions.push_back(conditionOf(negated(x), t, range.second));
 }
 
 }  // namespace dual
@@ -208,21 +210,6 @@ Part<Number> partWith(PartConditions<Number> conditions) {
     return {conditions, {{zero, zero, zero}}, zero};
 }
 
-// |d| <= limit, or low <= x <= high, with no margin of their own.
-template <typename Number>
-void closeTo(PartConditions<Number>& conditions, const Form<Number>& d, const std::type_identity_t<Number>& limit) {
-    const Number zero(0);
-    conditions.push_back(conditionOf(d, zero, limit));
-    conditions.push_back(conditionOf(negated(d), zero, limit));
-}
-
-template <typename Number>
-void inRange(PartConditions<Number>& conditions, const Form<Number>& x, const std::pair<Number, Number>& range) {
-    const Number zero(0);
-    conditions.push_back(conditionOf(x, zero, -range.first));
-    conditions.push_back(conditionOf(negated(x), zero, range.second));
-}
-
 // The cells [first, last) of the mask that x reaches with F in `f` and P and Q in the tuple's
 // ranges: x is linear, so its extremes are at the corners.
 template <typename Number>
@@ -282,9 +269,9 @@ void nodeParts(const WantedChain<Number>& chain, const NodeFilter<Number>& node,
                const std::pair<Number, Number>& sweep, const DualDecibels<Number>& decibels, Visit&& visit) {
     PartConditions<Number> conditions{};
     if (node.window) {
-        closeTo(conditions, minus(y, chain.if1()), *node.window);
+        within(conditions, minus(y, chain.if1()), *node.window, false);
     } else if (node.passband) {
-        inRange(conditions, y, *node.passband);
+        between(conditions, y, *node.passband, false);
     } else if (node.mask) {
         maskParts(*node.mask, y, chain.if1(), sweep, decibels, conditions, visit);
         return;
@@ -300,13 +287,13 @@ void sweptParts(const Form<Number>& x, const Form<Number>& wanted, const std::pa
     const Number zero(0);
     const Form<Number> offset = minus(x, wanted);
     PartConditions<Number> channel{};
-    closeTo(channel, offset, limits.guard);
+    within(channel, offset, limits.guard, false);
     visit(ConflictRule::window, partWith(channel));
     for (const bool above : {true, false}) {
         PartConditions<Number> outside{};
         outside.push_back(conditionOf(above ? offset : negated(offset), zero, -limits.guard, true));
         if (limits.passband) {
-            inRange(outside, x, *limits.passband);
+            between(outside, x, *limits.passband, false);
             visit(ConflictRule::passband, partWith(outside));
         } else if (limits.mask) {
             maskParts(*limits.mask, x, wanted, sweep, decibels, outside,
@@ -346,7 +333,7 @@ void forEachDualPiece(const WantedChain<Number>& chain, DualTuple tuple, const s
     const Part<Number> none = dual::partWith<Number>({});
     if (chain.side == SpurSide::input && n2 == 0) {
         dual::PartConditions<Number> channel{};
-        dual::closeTo(channel, dual::combined(Number(std::abs(m2)), chain.lo2(), -one, chain.if2()), limits.guard);
+        dual::within(channel, dual::combined(Number(std::abs(m2)), chain.lo2(), -one, chain.if2()), limits.guard, false);
         visit(ConflictRule::birdie, piece(inSweep, dual::partWith(channel), none), std::size_t{0});
         return;
     }
@@ -358,7 +345,7 @@ void forEachDualPiece(const WantedChain<Number>& chain, DualTuple tuple, const s
             const Form<Number> magnitude = dual::times(Number(sign), s);
             dual::PartConditions<Number> channel{};
             channel.push_back(dual::conditionOf(magnitude, zero, zero));
-            dual::closeTo(channel, dual::minus(magnitude, chain.if2()), limits.guard);
+            dual::within(channel, dual::minus(magnitude, chain.if2()), limits.guard, false);
             const Part<Number> side = dual::partWith(channel);
             dual::nodeParts(chain, limits.node, tone, sweep, decibels,
                             [&](const Part<Number>& node) { visit(ConflictRule::birdie, piece(inSweep, side, node), part); });

@@ -152,6 +152,22 @@ inline void nodeLines(const Filters& filters, const InF& y, const InF& if1, std:
     }
 }
 
+// A pair of each stage's frequencies: Fy at the IF1 node, the spur Fx, and the wanted frequency
+// it is measured against on the swept side (F on the input side, IF2 on the output side).
+struct PairFrequencies {
+    InF y, x, wanted;
+};
+
+inline PairFrequencies pairFrequencies(const ChainAt& c, exact::DualTuple t) {
+    const int n1 = t.first.n, m1 = t.first.m, n2 = t.second.n, m2 = t.second.m;
+    if (c.side == SpurSide::input) {
+        const InF y = (c.if2 - c.lo2 * Rational(m2)) * (Rational(1) / n2);
+        return {y, (y - c.lo1 * Rational(m1)) * (Rational(1) / n1), c.input};
+    }
+    const InF y = c.input * Rational(n1) + c.lo1 * Rational(m1);
+    return {y, y * Rational(n2) + c.lo2 * Rational(m2), c.if2};
+}
+
 inline Rational largerOf(const Rational& a, const std::optional<Rational>& b) { return b && *b > a ? *b : a; }
 
 // The least margin of a tuple at a plan over a sweep, over its rules; none where it can count
@@ -186,15 +202,8 @@ inline std::optional<Rational> tupleMargin(const ChainAt& c, exact::DualTuple t,
               }});
         return least;
     }
-    InF y, x;
-    if (c.side == SpurSide::input) {
-        y = (c.if2 - c.lo2 * Rational(m2)) * (Rational(1) / n2);
-        x = (y - c.lo1 * Rational(m1)) * (Rational(1) / n1);
-    } else {
-        y = c.input * Rational(n1) + c.lo1 * Rational(m1);
-        x = y * Rational(n2) + c.lo2 * Rational(m2);
-    }
-    const InF wanted = c.side == SpurSide::input ? c.input : c.if2;
+    const PairFrequencies pair = pairFrequencies(c, t);
+    const InF y = pair.y, x = pair.x, wanted = pair.wanted;
     std::vector<InF> window{x - wanted - constantInF(g), wanted - x - constantInF(g)};
     nodeLines(filters, y, c.if1, window);
     take({window, {y, x}, [=](const Rational& f) -> Rational {
@@ -334,15 +343,8 @@ inline std::optional<Rational> tupleDecibels(const ChainAt& c, exact::DualTuple 
                             breaks},
                            sweep);
     }
-    InF y, x;
-    if (c.side == SpurSide::input) {
-        y = (c.if2 - c.lo2 * Rational(m2)) * (Rational(1) / n2);
-        x = (y - c.lo1 * Rational(m1)) * (Rational(1) / n1);
-    } else {
-        y = c.input * Rational(n1) + c.lo1 * Rational(m1);
-        x = y * Rational(n2) + c.lo2 * Rational(m2);
-    }
-    const InF wanted = c.side == SpurSide::input ? c.input : c.if2;
+    const PairFrequencies pair = pairFrequencies(c, t);
+    const InF y = pair.y, x = pair.x, wanted = pair.wanted;
     std::vector<InF> breaks{y, x, x - wanted - guard, x - wanted + guard};
     if (filters.passband) {
         breaks.push_back(x - constantInF(filters.passband->low));

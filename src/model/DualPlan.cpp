@@ -446,8 +446,8 @@ bool countsAlong(const std::vector<const HalfPlane*>& walls, const Point& d) {
     return true;
 }
 
-// A conflict at x: whether its domain can hold x or the plans about it, its walls there and its
-// margin there (its planes' largest, which is continuous), and whether it can be taken at x.
+// A conflict about x: whether no condition of its domain fails at x (so it may hold x or plans
+// about it), its walls there, and its margin there (its planes' largest, which is continuous).
 struct ConflictAt {
     bool near = false;  // no condition of its domain fails at x
     std::vector<const HalfPlane*> walls;

@@ -1,5 +1,6 @@
 // mixchart dual: which fixed frequency of each of two mixers in a chain, chosen together.
 #include <algorithm>
+#include <stdexcept>
 
 #include "cli/Commands.h"
 #include "cli/MaskFile.h"
@@ -89,6 +90,9 @@ int runDual(DualCommand command, std::FILE* out, std::FILE* err) {
                      "and in dB each mask cell's), more than one dual plan takes: lower --orders or --orders2, "
                      "give --box or --box2, or fewer sweeps or mask points\n",
                      maxDualConflicts);
+        return exitStatus::usage;
+    } catch (const std::runtime_error& failure) {
+        std::fprintf(err, "mixchart: %s\n", failure.what());
         return exitStatus::usage;
     }
     const Picture& picture = command.picture;

@@ -181,7 +181,7 @@ DrawingList dualMap(const MixerDescription& stage1, const MixerDescription& stag
     drawing.setWindow(0, 0, rasterWidth - 1, rasterHeight - 1);
     Texts texts(drawing);
     const Mapping map{inputs.pMin, inputs.pMax, inputs.qMin, inputs.qMax};
-    // In dB the margins are the limit's: the title names it, and each margin says DB.
+    // In dB the title names the limit and each margin says DB.
     const std::string unit = inputs.decibels ? " DB" : "";
     texts.centred(1, "SPUR-FREE PLANS: " + stageName(stage1, 1) + " ACROSS, " + stageName(stage2, 2) + " UP" +
                          (inputs.decibels ? ", LIMIT " + shortText(inputs.decibels->limit) + " DBC" : ""));

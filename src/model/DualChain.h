@@ -7,6 +7,8 @@
 // is what (N1, M1) makes of F and Fx what (N2, M2) makes of Fy.
 #pragma once
 
+#include <cstdlib>
+
 #include "model/ExactForms.h"
 #include "model/LinearForms.h"
 #include "model/Mixer.h"
@@ -53,6 +55,21 @@ struct WantedChain {
     Form outputSpur(int n1, int m1, int n2, int m2) const {
         return sum(Number(n2), outputNode(n1, m1), Number(m2), lo2());
     }
+
+    // A tuple of two pairs that is no birdie: its frequency at the IF1 node, its spur on the swept
+    // side, and the wanted frequency there (F on the input side, IF2 on the output side).
+    Form nodeOf(int n1, int m1, int n2, int m2) const {
+        return side == SpurSide::input ? node(n2, m2) : outputNode(n1, m1);
+    }
+    Form spurOf(int n1, int m1, int n2, int m2) const {
+        return side == SpurSide::input ? response(n1, m1, n2, m2) : outputSpur(n1, m1, n2, m2);
+    }
+    Form sweptWanted() const { return side == SpurSide::input ? input() : if2(); }
+    // Input side: a birdie of stage 2, |M2| LO2 less the output; a birdie of stage 1, its tone
+    // T = |M1| LO1 at the IF1 node and S = N2 T + M2 LO2 that stage 2 makes of it.
+    Form stage2Birdie(int m2) const { return sum(Number(std::abs(m2)), lo2(), Number(-1), if2()); }
+    Form stage1Tone(int m1) const { return sum(Number(std::abs(m1)), lo1(), Number(0), q()); }
+    Form stage1ToneOut(int m1, int n2, int m2) const { return sum(Number(n2), stage1Tone(m1), Number(m2), lo2()); }
 
 private:
     static Form q() { return {{0, 0, 1}}; }

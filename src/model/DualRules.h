@@ -153,13 +153,13 @@ void forEachDualRule(const WantedChain<Number>& chain, DualTuple tuple, const st
     };
     if (chain.side == SpurSide::input && n2 == 0) {
         DualConditions<Number> conditions = inSweep;
-        dual::within(conditions, dual::combined(Number(std::abs(m2)), chain.lo2(), -one, chain.if2()), limits.guard);
+        dual::within(conditions, chain.stage2Birdie(m2), limits.guard);
         visit(ConflictRule::birdie, conditions, std::size_t{0});
         return;
     }
     if (chain.side == SpurSide::input && n1 == 0) {
-        const Form<Number> tone = dual::times(Number(std::abs(m1)), chain.lo1());
-        const Form<Number> s = dual::combined(Number(n2), tone, Number(m2), chain.lo2());
+        const Form<Number> tone = chain.stage1Tone(m1);
+        const Form<Number> s = chain.stage1ToneOut(m1, n2, m2);
         std::size_t part = 0;
         for (const int sign : {1, -1}) {
             DualConditions<Number> conditions = inSweep;
@@ -171,14 +171,13 @@ void forEachDualRule(const WantedChain<Number>& chain, DualTuple tuple, const st
         }
         return;
     }
-    const bool input = chain.side == SpurSide::input;
-    const Form<Number> fy = input ? chain.node(n2, m2) : chain.outputNode(n1, m1);
-    const Form<Number> fx = input ? chain.response(n1, m1, n2, m2) : chain.outputSpur(n1, m1, n2, m2);
+    const Form<Number> fy = chain.nodeOf(n1, m1, n2, m2);
+    const Form<Number> fx = chain.spurOf(n1, m1, n2, m2);
     DualConditions<Number> counting = inSweep;
     aboveZero(counting, fy);
     aboveZero(counting, fx);
     DualConditions<Number> window = counting;
-    dual::within(window, dual::minus(fx, input ? chain.input() : chain.if2()), limits.guard);
+    dual::within(window, dual::minus(fx, chain.sweptWanted()), limits.guard);
     atNode(window, fy);
     visit(ConflictRule::window, window, std::size_t{0});
     if (limits.passband) {
@@ -333,13 +332,13 @@ void forEachDualPiece(const WantedChain<Number>& chain, DualTuple tuple, const s
     const Part<Number> none = dual::partWith<Number>({});
     if (chain.side == SpurSide::input && n2 == 0) {
         dual::PartConditions<Number> channel{};
-        dual::within(channel, dual::combined(Number(std::abs(m2)), chain.lo2(), -one, chain.if2()), limits.guard, false);
+        dual::within(channel, chain.stage2Birdie(m2), limits.guard, false);
         visit(ConflictRule::birdie, piece(inSweep, dual::partWith(channel), none), std::size_t{0});
         return;
     }
     if (chain.side == SpurSide::input && n1 == 0) {
-        const Form<Number> tone = dual::times(Number(std::abs(m1)), chain.lo1());
-        const Form<Number> s = dual::combined(Number(n2), tone, Number(m2), chain.lo2());
+        const Form<Number> tone = chain.stage1Tone(m1);
+        const Form<Number> s = chain.stage1ToneOut(m1, n2, m2);
         std::size_t part = 0;
         for (const int sign : {1, -1}) {
             const Form<Number> magnitude = dual::times(Number(sign), s);
@@ -353,14 +352,13 @@ void forEachDualPiece(const WantedChain<Number>& chain, DualTuple tuple, const s
         }
         return;
     }
-    const bool input = chain.side == SpurSide::input;
-    const Form<Number> fy = input ? chain.node(n2, m2) : chain.outputNode(n1, m1);
-    const Form<Number> fx = input ? chain.response(n1, m1, n2, m2) : chain.outputSpur(n1, m1, n2, m2);
+    const Form<Number> fy = chain.nodeOf(n1, m1, n2, m2);
+    const Form<Number> fx = chain.spurOf(n1, m1, n2, m2);
     DualPieceConditions<Number> counting = inSweep;
     counting.push_back(dual::conditionOf(fy, zero, zero, true));
     counting.push_back(dual::conditionOf(fx, zero, zero, true));
     std::size_t part = 0;
-    dual::sweptParts(fx, input ? chain.input() : chain.if2(), sweep, limits, decibels,
+    dual::sweptParts(fx, chain.sweptWanted(), sweep, limits, decibels,
                      [&](ConflictRule rule, const Part<Number>& swept) {
                          dual::nodeParts(chain, limits.node, fy, sweep, decibels, [&](const Part<Number>& node) {
                              visit(rule, piece(counting, swept, node), part);

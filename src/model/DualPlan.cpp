@@ -520,13 +520,20 @@ struct Solver {
         return {conflicts.tuples[r.tuple], r.sweep + 1, rule};
     }
 
-    // The record's rule at x, or `if1` where the IF1 node's filter is what raises its margin there.
-    DualRule ruleAt(std::size_t record, const DualConflict<Rational>& conflict, const Point& x) const {
+    // The record's rule at x, or `if1` where the IF1 node's filter is what raises its margin there;
+    // at an edge's middle, with the way into its zone, also where (in dB, whose ideal filters bound
+    // where a piece is rather than its margin) without the filter the tuple would count just beyond
+    // the edge, in the zone.
+    DualRule ruleAt(std::size_t record, const DualConflict<Rational>& conflict, const Point& x,
+                    const std::optional<Point>& intoZone = std::nullopt) const {
         const ConflictRecord& r = conflicts.records[record];
         if (r.rule == DualRule::birdie || !nodeFiltered()) return r.rule;
+        const DualConflict<Rational> unfiltered = exactConflict(record, false);
         const std::optional<Rational> with = conflict.marginAt(x.p, x.q);
-        const std::optional<Rational> without = exactConflict(record, false).marginAt(x.p, x.q);
-        return with && without && *without < *with ? DualRule::if1 : r.rule;
+        const std::optional<Rational> without = unfiltered.marginAt(x.p, x.q);
+        if (with && without && *without < *with) return DualRule::if1;
+        if (intoZone && inputs.decibels && countsBeyond(unfiltered, x, *intoZone)) return DualRule::if1;
+        return r.rule;
     }
 };
 
@@ -553,15 +560,8 @@ std::optional<DualLimit> edgeLimitOf(const Solver& solver, const Point& a, const
     }
     if (!first) return std::nullopt;
     const DualConflict<Rational> conflict = solver.exactConflict(*first);
-    DualRule rule = solver.ruleAt(*first, conflict, middle);
-    // In dB the IF1 node's ideal filters bound where a piece is rather than its margin: the filter
-    // ends it where, without it, the tuple would count just beyond the edge, in the zone (to its
-    // left).
-    if (rule != DualRule::if1 && rule != DualRule::birdie && solver.nodeFiltered() && solver.inputs.decibels &&
-        countsBeyond(solver.exactConflict(*first, false), middle, {a.q - b.q, b.p - a.p})) {
-        rule = DualRule::if1;
-    }
-    return solver.limitOf(*first, rule);
+    // The zone is to the edge's left.
+    return solver.limitOf(*first, solver.ruleAt(*first, conflict, middle, Point{a.q - b.q, b.p - a.p}));
 }
 
 // The largest margin over a closed region (its supremum) and the lowest plan that reaches it, or
